@@ -1,0 +1,50 @@
+# Tilewise: `make run` serves the web app, `make test` builds both targets and
+# runs every test. Both install what they need first.
+SHELL := /bin/bash
+HOST ?= 127.0.0.1
+PORT ?= 8000
+JOBS ?= $(shell nproc)
+NATIVE := build/native
+WEB := build/web
+export NODE_PATH := /usr/share/nodejs
+
+BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev emscripten python3
+BROWSER_PACKAGES := chromium fonts-wqy-microhei
+
+.PHONY: all deps browser-deps sqlite native web test test-native test-e2e run bench clean
+
+all: native web
+
+deps:
+	@scripts/deps.sh $(BUILD_PACKAGES)
+	@scripts/fetch-sqlite.sh
+
+browser-deps:
+	@scripts/deps.sh $(BROWSER_PACKAGES)
+	@if [ -f e2e/package.json ]; then cd e2e && ( [ -d node_modules ] || npm ci --no-audit --no-fund --silent ); fi
+
+native: deps
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(NATIVE) -j$(JOBS)
+
+web: deps
+	@emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	@cmake --build $(WEB) -j$(JOBS)
+
+test-native: native
+	ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
+
+test-e2e: web browser-deps
+	@if [ -f e2e/package.json ]; then cd e2e && npm test; fi
+
+test: test-native test-e2e
+
+run: web
+	@echo "Tilewise: http://$(HOST):$(PORT)/"
+	@cd $(WEB)/dist && python3 -m http.server $(PORT) --bind $(HOST)
+
+bench: native
+	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build

@@ -1,0 +1,186 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Status.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace db {
+
+void Database::Deleter::operator()(sqlite3* connection) const
+{
+    sqlite3_close_v2(connection);
+}
+
+Database::Database(std::string path) : m_path(std::move(path)) {}
+
+Database::~Database()
+{
+    close();
+}
+
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+
+bool Database::open()
+{
+    if (isOpen())
+        return true;
+    m_lastError.clear();
+    sqlite3* raw = nullptr;
+    int code = sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_connection.reset(raw);
+    if (!check(code) || !holdsDatabase()) {
+        m_connection.reset();
+        return false;
+    }
+    return true;
+}
+
+// SQLite reads a file lazily. Reading the schema now finds a file that is not
+// a database before anything could write to it.
+bool Database::holdsDatabase()
+{
+    auto probe = prepare("SELECT count(*) FROM sqlite_master", {});
+    if (!probe)
+        return false;
+    int code = sqlite3_step(probe->handle());
+    probe->finalize();
+    return check(code);
+}
+
+void Database::close()
+{
+    for (auto& result : m_openResults) {
+        if (auto statement = result.lock())
+            statement->finalize();
+    }
+    m_openResults.clear();
+    m_connection.reset();
+}
+
+bool Database::isOpen() const
+{
+    return m_connection != nullptr;
+}
+
+ResultSet Database::executeQuery(std::string_view sql, std::initializer_list<Arg> args)
+{
+    m_lastError.clear();
+    auto statement = prepare(sql, args);
+    if (!statement)
+        return ResultSet();
+    forgetFinishedResults();
+    m_openResults.push_back(statement);
+    return ResultSet(std::move(statement));
+}
+
+bool Database::executeUpdate(std::string_view sql, std::initializer_list<Arg> args)
+{
+    m_lastError.clear();
+    auto statement = prepare(sql, args);
+    if (!statement)
+        return false;
+    int code;
+    do {
+        code = sqlite3_step(statement->handle());
+    } while (code == SQLITE_ROW);
+    statement->finalize();
+    return check(code);
+}
+
+bool Database::beginTransaction()
+{
+    return executeUpdate("BEGIN EXCLUSIVE TRANSACTION;");
+}
+
+bool Database::commit()
+{
+    return executeUpdate("COMMIT TRANSACTION;");
+}
+
+bool Database::rollback()
+{
+    return executeUpdate("ROLLBACK TRANSACTION;");
+}
+
+bool Database::inTransaction() const
+{
+    return isOpen() && sqlite3_get_autocommit(m_connection.get()) == 0;
+}
+
+std::string Database::lastErrorMessage() const
+{
+    return m_lastError;
+}
+
+const std::string& Database::path() const
+{
+    return m_path;
+}
+
+std::shared_ptr<detail::Statement> Database::prepare(std::string_view sql, std::initializer_list<Arg> args)
+{
+    if (!isOpen()) {
+        fail("database is not open");
+        return nullptr;
+    }
+    sqlite3_stmt* handle = nullptr;
+    int code = sqlite3_prepare_v2(m_connection.get(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
+    auto statement = std::make_shared<detail::Statement>(handle);
+    if (!check(code))
+        return nullptr;
+    if (!handle) {
+        fail("no statement to run");
+        return nullptr;
+    }
+    if (!bind(handle, args))
+        return nullptr;
+    return statement;
+}
+
+bool Database::bind(sqlite3_stmt* handle, std::initializer_list<Arg> args)
+{
+    int expected = sqlite3_bind_parameter_count(handle);
+    if (expected != static_cast<int>(args.size()))
+        return fail("the statement takes " + std::to_string(expected) + " arguments, not " + std::to_string(args.size()));
+    int position = 1;
+    for (const Arg& arg : args) {
+        const Value& value = arg.value();
+        int code = SQLITE_OK;
+        if (auto* number = std::get_if<std::int64_t>(&value))
+            code = sqlite3_bind_int64(handle, position, *number);
+        else if (auto* real = std::get_if<double>(&value))
+            code = sqlite3_bind_double(handle, position, *real);
+        else if (auto* text = std::get_if<std::string>(&value))
+            code = sqlite3_bind_text64(handle, position, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        else
+            code = sqlite3_bind_null(handle, position);
+        if (!check(code))
+            return false;
+        ++position;
+    }
+    return true;
+}
+
+bool Database::check(int code)
+{
+    if (detail::succeeded(code))
+        return true;
+    return fail(m_connection ? sqlite3_errmsg(m_connection.get()) : sqlite3_errstr(code));
+}
+
+bool Database::fail(std::string message)
+{
+    m_lastError = std::move(message);
+    return false;
+}
+
+void Database::forgetFinishedResults()
+{
+    std::erase_if(m_openResults, [](const auto& result) { return result.expired(); });
+}
+
+} // namespace db

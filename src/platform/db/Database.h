@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/Arg.h"
+#include "platform/db/ResultSet.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// One connection to a SQLite file. Nothing here throws: failures come back as
+// false or as an empty result, and lastErrorMessage() tells what went wrong.
+class Database {
+public:
+    explicit Database(std::string path);
+    ~Database();
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Creates the file when absent. A file that is not a database is refused
+    // and left as it is.
+    bool open();
+    // Closes every result still open on this connection.
+    void close();
+    bool isOpen() const;
+
+    ResultSet executeQuery(std::string_view sql, std::initializer_list<Arg> args = {});
+    // True when the statement ran to completion.
+    bool executeUpdate(std::string_view sql, std::initializer_list<Arg> args = {});
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    // Empty after a success; otherwise what the last failed call reported.
+    std::string lastErrorMessage() const;
+    const std::string& path() const;
+
+private:
+    struct Deleter {
+        void operator()(sqlite3* connection) const;
+    };
+
+    std::shared_ptr<detail::Statement> prepare(std::string_view sql, std::initializer_list<Arg> args);
+    bool bind(sqlite3_stmt* handle, std::initializer_list<Arg> args);
+    bool check(int code);
+    bool fail(std::string message);
+    bool holdsDatabase();
+    void forgetFinishedResults();
+
+    std::string m_path;
+    std::unique_ptr<sqlite3, Deleter> m_connection;
+    std::vector<std::weak_ptr<detail::Statement>> m_openResults;
+    std::string m_lastError;
+};
+
+} // namespace db

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+struct sqlite3_stmt;
+
+namespace db::detail {
+
+// A prepared statement shared by the ResultSet that reads it and the
+// database's registry of open results, so that whichever lets go last, or
+// the database's close, finalizes it exactly once.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* handle) : m_handle(handle) {}
+    ~Statement() { finalize(); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // True while a row is available; the end of the rows or an error finalizes.
+    bool step();
+    void finalize();
+
+    bool hasRow() const { return m_handle && m_hasRow; }
+    sqlite3_stmt* handle() const { return m_handle; }
+    // -1 when the current result has no column of that name (ASCII case ignored).
+    int columnIndex(std::string_view name) const;
+    int columnCount() const;
+
+private:
+    sqlite3_stmt* m_handle;
+    bool m_hasRow = false;
+};
+
+} // namespace db::detail

@@ -1,0 +1,3 @@
+createTilewise({}).then(function () {
+  document.documentElement.setAttribute('data-ready', '1');
+});
