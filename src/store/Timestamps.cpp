@@ -1,0 +1,59 @@
+#include "store/Timestamps.h"
+
+#include "platform/db/Database.h"
+#include "platform/foundation/Date.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace store {
+
+namespace {
+
+double& last()
+{
+    static double stamp = 0.0;
+    return stamp;
+}
+
+// A non-finite stored time would pin every later stamp to it; ignore it.
+void remember(double stamp)
+{
+    if (std::isfinite(stamp))
+        last() = std::max(last(), stamp);
+}
+
+void rememberNewest(db::Database& db, const char* sql)
+{
+    db::ResultSet rs = db.executeQuery(sql);
+    if (rs.next() && !rs.columnIsNull("newest"))
+        remember(rs.doubleForColumn("newest"));
+    rs.close();
+}
+
+} // namespace
+
+void Timestamps::seedFromStore(db::Database& db)
+{
+    rememberNewest(db, "SELECT max(time) AS newest FROM score");
+    rememberNewest(db, "SELECT max(time) AS newest FROM accuScore");
+}
+
+double Timestamps::next()
+{
+    double after = last() + 1e-6;
+    // Far from 1970 a microsecond is below a double's resolution.
+    if (after <= last())
+        after = std::nextafter(last(), std::numeric_limits<double>::infinity());
+    double stamp = std::max(foundation::dateNow(), after);
+    remember(stamp);
+    return stamp;
+}
+
+void Timestamps::resetForTesting()
+{
+    last() = 0.0;
+}
+
+} // namespace store
