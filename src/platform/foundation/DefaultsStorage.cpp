@@ -1,5 +1,6 @@
 #include "platform/foundation/DefaultsStorage.h"
 
+#include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,8 @@ bool decodeMember(const nlohmann::json& member, DefaultsValue& out)
         out = DefaultsValue(member.get<bool>());
         return true;
     }
+    if (member.is_number_unsigned() && member.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+        return false;
     if (member.is_number_integer()) {
         out = DefaultsValue(member.get<long long>());
         return true;
