@@ -42,10 +42,11 @@ void Timestamps::seedFromStore(db::Database& db)
 
 double Timestamps::next()
 {
+    // Adding a microsecond rounds to the double's resolution, which may land
+    // short of it; step up until the gap is a full microsecond.
     double after = last() + 1e-6;
-    // Far from 1970 a microsecond is below a double's resolution.
-    if (after <= last())
-        after = std::nextafter(last(), std::numeric_limits<double>::infinity());
+    while (after - last() < 1e-6)
+        after = std::nextafter(after, std::numeric_limits<double>::infinity());
     double stamp = std::max(foundation::dateNow(), after);
     remember(stamp);
     return stamp;
