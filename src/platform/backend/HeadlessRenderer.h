@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/backend/Renderer.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace backend {
+
+// Draws nothing; keeps what it was told so that tests can look.
+class HeadlessRenderer : public Renderer {
+public:
+    void viewChanged(ui::View& view, unsigned changes) override;
+    void viewRemoved(ui::View& view) override;
+    void viewDestroyed(std::uint64_t viewId) override;
+    void modalPresented(ui::ModalView& modal) override;
+    void modalDismissed(ui::ModalView& modal) override;
+    void firstResponderChanged(ui::Control* control) override;
+    void flush() override;
+    void idleTimerDisabledChanged(bool disabled) override {}
+    void openURL(const std::string& url) override {}
+
+    int flushCount() const { return m_flushCount; }
+    // Changes marked since the last flush, by view id.
+    const std::map<std::uint64_t, unsigned>& pendingChanges() const { return m_pending; }
+    // Changes that the last flush applied.
+    const std::map<std::uint64_t, unsigned>& lastFlushedChanges() const { return m_lastFlushed; }
+    int modalsPresented() const { return m_modalsPresented; }
+    int modalsDismissed() const { return m_modalsDismissed; }
+
+private:
+    int m_flushCount = 0;
+    std::map<std::uint64_t, unsigned> m_pending;
+    std::map<std::uint64_t, unsigned> m_lastFlushed;
+    int m_modalsPresented = 0;
+    int m_modalsDismissed = 0;
+};
+
+} // namespace backend

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ui/Forward.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/Point.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace backend {
+
+// One entry per user action, shared by every backend: the DOM bridge calls
+// them with view ids, the headless driver with the views' ids. Each refuses
+// what a player could not do (a hidden, disabled or covered view, one outside
+// the key window) and ends the event with the renderer's flush.
+class Input {
+public:
+    using ViewId = std::uint64_t;
+
+    // A view reachable by a finger now, or nullptr.
+    static ui::View* reachableView(ViewId id);
+
+    static bool tap(ViewId id);
+    // A point in the key window's coordinates.
+    static bool tapAt(ui::Point point);
+    static bool chooseSegment(ViewId segmentedControl, int segment);
+    static bool turnWheel(ViewId pickerView, int component, int row);
+    // A button of the topmost alert or action sheet.
+    static bool chooseModalButton(int buttonIndex);
+    static bool typeText(ViewId textField, const std::string& text);
+    static bool pressReturn(ViewId textField);
+    static bool toggleSwitch(ViewId uiSwitch);
+    static bool tapRow(ViewId tableView, ui::IndexPath indexPath);
+    static std::optional<std::string> swipeRow(ViewId tableView, ui::IndexPath indexPath);
+    static bool tapDeleteConfirmation(ViewId tableView, ui::IndexPath indexPath);
+    static void enterBackground();
+    static void terminate();
+};
+
+} // namespace backend

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/Forward.h"
+
+#include <cstdint>
+#include <string>
+
+namespace backend {
+
+// What the toolkit tells a backend. Views mark what changed; at the end of
+// each event the backend flushes, reading the view tree itself (it keeps no
+// copy of UI state). It also serves the platform's outside services.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // changes: a mask of ui::ViewChange.
+    virtual void viewChanged(ui::View& view, unsigned changes) = 0;
+    // Taken out of its superview; it may come back or be destroyed later.
+    virtual void viewRemoved(ui::View& view) = 0;
+    virtual void viewDestroyed(std::uint64_t viewId) = 0;
+    virtual void modalPresented(ui::ModalView& modal) = 0;
+    virtual void modalDismissed(ui::ModalView& modal) = 0;
+    virtual void firstResponderChanged(ui::Control* control) = 0;
+    // The end of an event: apply every change marked since the last flush.
+    virtual void flush() = 0;
+
+    virtual void idleTimerDisabledChanged(bool disabled) = 0;
+    // Called with https addresses only.
+    virtual void openURL(const std::string& url) = 0;
+};
+
+} // namespace backend

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/ui/Forward.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The process-wide application: delegate, key window, the modal stack, the
+// first responder, the platform services and the renderer.
+class Application {
+public:
+    static Application& shared();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    ApplicationDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate);
+
+    void setIdleTimerDisabled(bool disabled);
+    bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
+
+    // Only https:// addresses are opened; others answer false.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+
+    Window* keyWindow() const;
+    void setKeyWindow(Window* window);
+
+    // Alerts and action sheets; the top one takes all input.
+    void presentModal(std::shared_ptr<ModalView> modal);
+    void dismissModal(ModalView& modal);
+    std::shared_ptr<ModalView> topModal() const;
+    bool isShowingModal(const ModalView& modal) const;
+    const std::vector<std::shared_ptr<ModalView>>& modalStack() const { return m_modals; }
+
+    Control* firstResponder() const;
+    void setFirstResponder(Control* control);
+
+    backend::Renderer& renderer() { return *m_renderer; }
+    void setRenderer(std::unique_ptr<backend::Renderer> renderer);
+
+    // Life-cycle events from the backend, passed to the delegate.
+    void enterBackground();
+    void terminate();
+
+    // Drops the delegate, windows, modals, first responder, services' state
+    // and the image cache, and installs a fresh headless renderer.
+    void resetForTesting();
+
+private:
+    Application();
+    ~Application();
+
+    std::unique_ptr<backend::Renderer> m_renderer;
+    std::shared_ptr<ApplicationDelegate> m_delegate;
+    std::weak_ptr<View> m_keyWindow;
+    std::vector<std::shared_ptr<ModalView>> m_modals;
+    std::weak_ptr<View> m_firstResponder;
+    bool m_idleTimerDisabled = false;
+    std::vector<std::string> m_openedURLs;
+};
+
+} // namespace ui
