@@ -142,6 +142,11 @@ public:
     std::shared_ptr<SettingViewController> settingViewController;
 
 private:
+    // The last step of the load: the banner at the foot of the screen.
+    void loadBanner();
+    // The reset confirmed in its alert.
+    void doReset();
+
     std::shared_ptr<ui::SegmentedControl> m_segName;
     std::shared_ptr<ui::SegmentedControl> m_segNameLoser;
     std::shared_ptr<ui::Button> m_btnDice;
