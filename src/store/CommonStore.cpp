@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
-#include "store/WriteGroup.h"
 
 #include <string>
 
@@ -50,8 +49,14 @@ bool Common::doCheckOrDropTable(db::Database& db, std::string_view table, std::s
     if (accepted && columns >= 3)
         return true;
 
+    // The drop of a table that is not there fails without effect and is not
+    // examined; an empty transaction still commits.
     foundation::log("dropped %@", {table});
-    store::runInTransaction(db, "drop table " + quotedIdentifier(table));
+    if (db.beginTransaction()) {
+        db.executeUpdate("drop table " + quotedIdentifier(table));
+        if (!db.commit())
+            db.rollback();
+    }
     return false;
 }
 

@@ -17,9 +17,11 @@ SchemaResult prepareSchema(db::Database& db)
     bool settingCreated = db.executeUpdate("create table setting (scoreType integer)");
 
     SchemaResult result {playerNameCreated, settingCreated, 0};
-    if (settingCreated)
-        runInTransaction(db, "insert into setting (scoreType) values (0)");
-    else
+    if (settingCreated) {
+        WriteGroup seed(db);
+        seed.run("insert into setting (scoreType) values (0)");
+        seed.commit();
+    } else
         result.scoreType = Common::getScoreTypeFromSql(db);
     return result;
 }

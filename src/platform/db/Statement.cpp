@@ -11,14 +11,15 @@ char lowered(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalIgnoringCase(const char* text, std::string_view name)
+bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
-    std::size_t i = 0;
-    for (; i < name.size(); ++i) {
-        if (text[i] == '\0' || lowered(text[i]) != lowered(name[i]))
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowered(a[i]) != lowered(b[i]))
             return false;
     }
-    return text[i] == '\0';
+    return true;
 }
 
 } // namespace
@@ -50,11 +51,18 @@ int Statement::columnCount() const
 
 int Statement::columnIndex(std::string_view name) const
 {
-    int count = columnCount();
-    for (int i = 0; i < count; ++i) {
-        const char* columnName = sqlite3_column_name(m_handle, i);
-        if (columnName && equalIgnoringCase(columnName, name))
-            return i;
+    if (!m_handle)
+        return -1;
+    if (m_names.empty()) {
+        int count = columnCount();
+        for (int i = 0; i < count; ++i) {
+            const char* columnName = sqlite3_column_name(m_handle, i);
+            m_names.emplace_back(columnName ? columnName : "");
+        }
+    }
+    for (std::size_t i = 0; i < m_names.size(); ++i) {
+        if (equalIgnoringCase(m_names[i], name))
+            return static_cast<int>(i);
     }
     return -1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -29,6 +31,8 @@ public:
 private:
     sqlite3_stmt* m_handle;
     bool m_hasRow = false;
+    // Asking SQLite for a name costs more than the row itself; fetched once.
+    mutable std::vector<std::string> m_names;
 };
 
 } // namespace db::detail
