@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const char* const pragmaLine = "PRAGMA table_info(\"score\")";
@@ -228,4 +230,26 @@ TEST_F(StoreTest, TimeStampsStillRiseWhenTheStoredTimeIsHuge)
     EXPECT_GT(first, 1e300);
     EXPECT_TRUE(std::isfinite(first)) << "an infinite stored time is ignored";
     EXPECT_GT(store::Timestamps::next(), first);
+}
+
+TEST_F(StoreTest, ATruncatedStoreIsReadWithoutACrash)
+{
+    store::prepareSchema(db);
+    ASSERT_TRUE(db.beginTransaction());
+    for (int i = 0; i < 2000; ++i)
+        run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx) values (8, -8, 0, 0, 1.0, 'G', 3, 0, 0, 0, 0, 1)");
+    ASSERT_TRUE(db.commit());
+    db.close();
+
+    for (off_t size : {150 * 1024, 3 * 4096, 4096, 100}) {
+        ASSERT_EQ(::truncate(db.path().c_str(), size), 0);
+        // Refused at open, or read as far as it holds: either way no crash.
+        if (db.open()) {
+            store::prepareSchema(db);
+            Common::calcAccuScore(db, "G", 0);
+            store::Timestamps::seedFromStore(db);
+            EXPECT_FALSE(db.inTransaction());
+        }
+        db.close();
+    }
 }
