@@ -72,6 +72,8 @@ public:
 
 protected:
     using View::View;
+    friend class Application;
+    virtual void didResignFirstResponder() {}
 
 private:
     bool m_enabled = true;

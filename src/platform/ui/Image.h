@@ -21,7 +21,7 @@ public:
 
     const std::string& name() const { return m_name; }
     const std::string& path() const { return m_path; }
-    // The path under which the web build serves the file ("/resources/images/...").
+    // "images/<file>", relative to the resources folder.
     std::string resourcePath() const;
     Size size() const { return m_size; }
     int leftCapWidth() const { return m_leftCapWidth; }

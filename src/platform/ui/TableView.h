@@ -37,6 +37,8 @@ public:
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(IndexPath indexPath);
     // The cells asked since the last reload.
     std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
+    // The row a cell asked since the last reload shows.
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
 
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double height);
@@ -60,7 +62,6 @@ public:
 
 private:
     using View::View;
-    double heightOfRow(IndexPath indexPath) const;
 
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;

@@ -23,7 +23,6 @@ public:
     }
     virtual void willBeginEditingRowAtIndexPath(TableView& tableView, IndexPath indexPath) {}
     virtual void didEndEditingRowAtIndexPath(TableView& tableView, IndexPath indexPath) {}
-    virtual double heightForRowAtIndexPath(TableView& tableView, IndexPath indexPath) { return -1; }
 };
 
 } // namespace ui

@@ -38,10 +38,12 @@ public:
     bool typeText(const std::string& text);
     // The return key: asks the delegate, then sends EditingDidEndOnExit.
     bool pressReturn();
+    // A tap into the field: asks the delegate, takes the keyboard, sends EditingDidBegin.
+    bool beginEditing();
 
 private:
     using Control::Control;
-    bool beginEditing();
+    void didResignFirstResponder() override;
 
     std::string m_text;
     std::string m_placeholder;

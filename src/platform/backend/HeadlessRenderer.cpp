@@ -1,0 +1,26 @@
+#include "platform/backend/HeadlessRenderer.h"
+
+#include "platform/ui/View.h"
+
+namespace backend {
+
+void HeadlessRenderer::viewChanged(ui::View& view, unsigned changes) { m_pending[view.id()] |= changes; }
+
+void HeadlessRenderer::viewRemoved(ui::View& view) { m_pending[view.id()] |= ui::ChangeSubviews; }
+
+void HeadlessRenderer::viewDestroyed(std::uint64_t viewId) { m_pending.erase(viewId); }
+
+void HeadlessRenderer::modalPresented(ui::ModalView& modal) { ++m_modalsPresented; }
+
+void HeadlessRenderer::modalDismissed(ui::ModalView& modal) { ++m_modalsDismissed; }
+
+void HeadlessRenderer::firstResponderChanged(ui::Control* control) {}
+
+void HeadlessRenderer::flush()
+{
+    m_lastFlushed = std::move(m_pending);
+    m_pending.clear();
+    ++m_flushCount;
+}
+
+} // namespace backend

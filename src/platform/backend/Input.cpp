@@ -1,0 +1,206 @@
+#include "platform/backend/Input.h"
+
+#include "platform/backend/Renderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalView.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+
+namespace backend {
+
+namespace {
+
+// Every user action ends with one flush of what it changed.
+struct EndOfEvent {
+    ~EndOfEvent() { ui::Application::shared().renderer().flush(); }
+};
+
+ui::View* findView(ui::View& root, Input::ViewId id)
+{
+    if (root.id() == id)
+        return &root;
+    for (auto& subview : root.subviews()) {
+        if (ui::View* found = findView(*subview, id))
+            return found;
+    }
+    return nullptr;
+}
+
+// Another view (a screen laid over this one) catches the touch at the view's
+// centre. A point that falls through to an ancestor does not count.
+bool isCovered(ui::View& view, ui::Window& window)
+{
+    ui::Rect frame = view.frameInWindow();
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return false;
+    auto hit = window.hitTest(ui::Point{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2});
+    return hit && !hit->isDescendantOfView(view) && !view.isDescendantOfView(*hit);
+}
+
+template <class T>
+T* reachable(Input::ViewId id)
+{
+    return dynamic_cast<T*>(Input::reachableView(id));
+}
+
+bool tapCell(ui::TableViewCell& cell)
+{
+    auto* table = dynamic_cast<ui::TableView*>(cell.superview());
+    auto path = table ? table->indexPathForCell(cell) : std::nullopt;
+    return path && table->tapRow(*path);
+}
+
+bool tapView(ui::View& view)
+{
+    if (auto* cell = dynamic_cast<ui::TableViewCell*>(&view))
+        return tapCell(*cell);
+    if (auto* uiSwitch = dynamic_cast<ui::Switch*>(&view))
+        return uiSwitch->toggle();
+    if (auto* field = dynamic_cast<ui::TextField*>(&view))
+        return field->beginEditing();
+    if (dynamic_cast<ui::SegmentedControl*>(&view))
+        return false; // which segment? chooseSegment or tapAt says
+    auto* control = dynamic_cast<ui::Control*>(&view);
+    if (!control)
+        return false;
+    auto keep = control->shared_from_this();
+    control->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    control->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    return true;
+}
+
+// The control or cell that takes a touch landing on `hit`.
+ui::View* touchTarget(ui::View* hit)
+{
+    for (ui::View* v = hit; v; v = v->superview()) {
+        if (dynamic_cast<ui::Control*>(v) || dynamic_cast<ui::TableViewCell*>(v))
+            return v;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ui::View* Input::reachableView(ViewId id)
+{
+    auto& application = ui::Application::shared();
+    ui::Window* window = application.keyWindow();
+    if (application.topModal() || !window)
+        return nullptr;
+    ui::View* view = findView(*window, id);
+    if (!view || !view->isVisibleInHierarchy() || !view->acceptsInput() || isCovered(*view, *window))
+        return nullptr;
+    return view;
+}
+
+bool Input::tap(ViewId id)
+{
+    EndOfEvent end;
+    ui::View* view = reachableView(id);
+    return view && tapView(*view);
+}
+
+bool Input::tapAt(ui::Point point)
+{
+    EndOfEvent end;
+    auto& application = ui::Application::shared();
+    ui::Window* window = application.keyWindow();
+    if (application.topModal() || !window || !window->isVisibleInHierarchy())
+        return false;
+    auto hit = window->hitTest(point);
+    ui::View* target = touchTarget(hit.get());
+    if (!target || !target->acceptsInput())
+        return false;
+    if (auto* segmented = dynamic_cast<ui::SegmentedControl*>(target)) {
+        ui::Rect frame = segmented->frameInWindow();
+        if (segmented->numberOfSegments() == 0 || frame.width() <= 0)
+            return false;
+        double width = frame.width() / segmented->numberOfSegments();
+        return segmented->chooseSegment(static_cast<int>(std::floor((point.x - frame.x()) / width)));
+    }
+    return tapView(*target);
+}
+
+bool Input::chooseSegment(ViewId segmentedControl, int segment)
+{
+    EndOfEvent end;
+    auto* control = reachable<ui::SegmentedControl>(segmentedControl);
+    return control && control->chooseSegment(segment);
+}
+
+bool Input::turnWheel(ViewId pickerView, int component, int row)
+{
+    EndOfEvent end;
+    auto* picker = reachable<ui::PickerView>(pickerView);
+    return picker && picker->turnWheel(component, row);
+}
+
+bool Input::chooseModalButton(int buttonIndex)
+{
+    EndOfEvent end;
+    auto modal = ui::Application::shared().topModal();
+    return modal && modal->chooseButton(buttonIndex);
+}
+
+bool Input::typeText(ViewId textField, const std::string& text)
+{
+    EndOfEvent end;
+    auto* field = reachable<ui::TextField>(textField);
+    return field && field->typeText(text);
+}
+
+bool Input::pressReturn(ViewId textField)
+{
+    EndOfEvent end;
+    auto* field = reachable<ui::TextField>(textField);
+    return field && field->pressReturn();
+}
+
+bool Input::toggleSwitch(ViewId uiSwitch)
+{
+    EndOfEvent end;
+    auto* control = reachable<ui::Switch>(uiSwitch);
+    return control && control->toggle();
+}
+
+bool Input::tapRow(ViewId tableView, ui::IndexPath indexPath)
+{
+    EndOfEvent end;
+    auto* table = reachable<ui::TableView>(tableView);
+    return table && table->tapRow(indexPath);
+}
+
+std::optional<std::string> Input::swipeRow(ViewId tableView, ui::IndexPath indexPath)
+{
+    EndOfEvent end;
+    auto* table = reachable<ui::TableView>(tableView);
+    return table ? table->swipeRow(indexPath) : std::nullopt;
+}
+
+bool Input::tapDeleteConfirmation(ViewId tableView, ui::IndexPath indexPath)
+{
+    EndOfEvent end;
+    auto* table = reachable<ui::TableView>(tableView);
+    return table && table->tapDeleteConfirmation(indexPath);
+}
+
+void Input::enterBackground()
+{
+    EndOfEvent end;
+    ui::Application::shared().enterBackground();
+}
+
+void Input::terminate()
+{
+    EndOfEvent end;
+    ui::Application::shared().terminate();
+}
+
+} // namespace backend

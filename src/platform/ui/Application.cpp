@@ -1,0 +1,133 @@
+#include "platform/ui/Application.h"
+
+#include "platform/backend/HeadlessRenderer.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ModalView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace ui {
+
+Application& Application::shared()
+{
+    // Never destroyed: views that die during process exit still find it.
+    static Application* application = new Application();
+    return *application;
+}
+
+Application::Application() : m_renderer(std::make_unique<backend::HeadlessRenderer>()) {}
+
+Application::~Application() = default;
+
+void Application::setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
+
+void Application::setIdleTimerDisabled(bool disabled)
+{
+    m_idleTimerDisabled = disabled;
+    m_renderer->idleTimerDisabledChanged(disabled);
+}
+
+bool Application::openURL(const std::string& url)
+{
+    const std::string scheme = "https://";
+    if (url.size() <= scheme.size() || url.compare(0, scheme.size(), scheme) != 0)
+        return false;
+    m_openedURLs.push_back(url);
+    m_renderer->openURL(url);
+    return true;
+}
+
+Window* Application::keyWindow() const
+{
+    auto window = m_keyWindow.lock();
+    return static_cast<Window*>(window.get());
+}
+
+void Application::setKeyWindow(Window* window)
+{
+    if (window)
+        m_keyWindow = window->weak_from_this();
+    else
+        m_keyWindow.reset();
+}
+
+void Application::presentModal(std::shared_ptr<ModalView> modal)
+{
+    if (!modal || isShowingModal(*modal))
+        return;
+    m_modals.push_back(modal);
+    m_renderer->modalPresented(*modal);
+}
+
+void Application::dismissModal(ModalView& modal)
+{
+    auto it = std::find_if(m_modals.begin(), m_modals.end(), [&](auto& m) { return m.get() == &modal; });
+    if (it == m_modals.end())
+        return;
+    auto keep = *it;
+    m_modals.erase(it);
+    m_renderer->modalDismissed(modal);
+}
+
+std::shared_ptr<ModalView> Application::topModal() const { return m_modals.empty() ? nullptr : m_modals.back(); }
+
+bool Application::isShowingModal(const ModalView& modal) const
+{
+    return std::any_of(m_modals.begin(), m_modals.end(), [&](auto& m) { return m.get() == &modal; });
+}
+
+Control* Application::firstResponder() const
+{
+    auto responder = m_firstResponder.lock();
+    return static_cast<Control*>(responder.get());
+}
+
+void Application::setFirstResponder(Control* control)
+{
+    auto previous = m_firstResponder.lock();
+    if (previous.get() == control)
+        return;
+    if (control)
+        m_firstResponder = control->weak_from_this();
+    else
+        m_firstResponder.reset();
+    if (previous)
+        static_cast<Control*>(previous.get())->didResignFirstResponder();
+    m_renderer->firstResponderChanged(control);
+}
+
+void Application::setRenderer(std::unique_ptr<backend::Renderer> renderer)
+{
+    if (renderer)
+        m_renderer = std::move(renderer);
+}
+
+void Application::enterBackground()
+{
+    if (auto delegate = m_delegate)
+        delegate->applicationDidEnterBackground(*this);
+}
+
+void Application::terminate()
+{
+    if (auto delegate = m_delegate)
+        delegate->applicationWillTerminate(*this);
+}
+
+void Application::resetForTesting()
+{
+    m_modals.clear();
+    m_firstResponder.reset();
+    m_keyWindow.reset();
+    auto delegate = std::move(m_delegate);
+    delegate.reset();
+    m_idleTimerDisabled = false;
+    m_openedURLs.clear();
+    Image::clearCache();
+    m_renderer = std::make_unique<backend::HeadlessRenderer>();
+}
+
+} // namespace ui

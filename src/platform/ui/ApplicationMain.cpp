@@ -1,0 +1,94 @@
+#include "platform/ui/ApplicationMain.h"
+
+#include "platform/backend/Renderer.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/LayoutBuilder.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+// The window takes only the plain view keys; it has no owner of its own.
+class NoOwner : public OutletOwner {};
+
+std::shared_ptr<Window> makeWindow(const LayoutValues& values, const nlohmann::json& file, const std::string& name)
+{
+    auto window = Window::create();
+    if (const auto* node = values.object(file, "window")) {
+        NoOwner none;
+        LayoutBuilder(none, name).applyViewProperties(*window, *node);
+    }
+    return window;
+}
+
+std::shared_ptr<ViewController> makeRootController(const LayoutValues& values, const nlohmann::json& file,
+                                                   const std::string& name)
+{
+    const auto* node = values.object(file, "rootViewController");
+    if (!node) {
+        values.warn("no \"rootViewController\" object");
+        return nullptr;
+    }
+    auto className = values.text(*node, "class").value_or("");
+    auto controller = ClassRegistry::shared().makeViewController(className);
+    if (!controller) {
+        values.warn("no view controller class named '" + className + "' is registered");
+        return nullptr;
+    }
+    if (const auto* view = values.object(*node, "view")) {
+        // The tree is built when the controller first asks for its view.
+        controller->setViewLoader([tree = *view, name](ViewController& owner) {
+            return LayoutBuilder(owner, name).build(tree);
+        });
+    }
+    return controller;
+}
+
+} // namespace
+
+LaunchedApplication launchApplication(const std::string& mainLayoutName)
+{
+    LaunchedApplication launched;
+    LayoutValues values(mainLayoutName);
+    auto text = Resources::readFile(LayoutLoader::pathForLayout(mainLayoutName));
+    if (!text) {
+        values.warn("cannot read " + LayoutLoader::pathForLayout(mainLayoutName));
+        return launched;
+    }
+    auto file = values.parseObject(*text);
+    if (!file)
+        return launched;
+    auto delegateClass = values.text(*file, "delegate").value_or("");
+    auto delegate = ClassRegistry::shared().makeApplicationDelegate(delegateClass);
+    if (!delegate) {
+        values.warn("no application delegate class named '" + delegateClass + "' is registered");
+        return launched;
+    }
+    launched.delegate = delegate;
+    launched.window = makeWindow(values, *file, mainLayoutName);
+    launched.rootViewController = makeRootController(values, *file, mainLayoutName);
+    delegate->connectOutlet("window", launched.window, mainLayoutName);
+    if (launched.rootViewController)
+        delegate->connectOutlet("viewController", launched.rootViewController, mainLayoutName);
+
+    Application& application = Application::shared();
+    application.setDelegate(delegate);
+    launched.didFinishLaunching = delegate->didFinishLaunchingWithOptions(application);
+    application.renderer().flush();
+    return launched;
+}
+
+int ApplicationMain(int argc, char** argv)
+{
+    auto launched = launchApplication("MainWindow");
+    return launched.delegate ? 0 : 1;
+}
+
+} // namespace ui

@@ -1,0 +1,166 @@
+#include "platform/ui/LayoutBuilder.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+#include <functional>
+
+namespace ui {
+
+void LayoutBuilder::applyClassProperties(View& view, const Json& node)
+{
+    if (auto* control = dynamic_cast<Control*>(&view))
+        applyControl(*control, node);
+    if (auto* button = dynamic_cast<Button*>(&view))
+        applyButton(*button, node);
+    else if (auto* label = dynamic_cast<Label*>(&view))
+        applyLabel(*label, node);
+    else if (auto* segmented = dynamic_cast<SegmentedControl*>(&view))
+        applySegmentedControl(*segmented, node);
+    else if (auto* field = dynamic_cast<TextField*>(&view))
+        applyTextField(*field, node);
+    else if (auto* uiSwitch = dynamic_cast<Switch*>(&view)) {
+        if (auto on = m_values.boolean(node, "on"))
+            uiSwitch->setOn(*on);
+    } else if (auto* table = dynamic_cast<TableView*>(&view)) {
+        if (auto height = m_values.number(node, "rowHeight"))
+            table->setRowHeight(*height);
+    } else if (auto* imageView = dynamic_cast<ImageView*>(&view)) {
+        if (auto name = m_values.text(node, "image"))
+            imageView->setImage(Image::imageNamed(*name));
+    }
+}
+
+void LayoutBuilder::applyControl(Control& control, const Json& node)
+{
+    if (auto enabled = m_values.boolean(node, "enabled"))
+        control.setEnabled(*enabled);
+    if (auto highlighted = m_values.boolean(node, "highlighted"))
+        control.setHighlighted(*highlighted);
+}
+
+namespace {
+
+// Calls `set` for the single value under `key` (the normal state) and for
+// each entry of the per-state object under `perStateKey`.
+void forEachState(const LayoutValues& values, const nlohmann::json& node, const char* key, const char* perStateKey,
+                  const std::function<void(const nlohmann::json&, ControlState)>& set)
+{
+    auto it = node.find(key);
+    if (it != node.end())
+        set(*it, ControlState::Normal);
+    const nlohmann::json* perState = values.object(node, perStateKey);
+    if (!perState)
+        return;
+    for (auto entry = perState->begin(); entry != perState->end(); ++entry) {
+        if (auto state = controlStateFromName(entry.key()))
+            set(entry.value(), *state);
+        else
+            values.warn("unknown control state '" + entry.key() + "'");
+    }
+}
+
+} // namespace
+
+void LayoutBuilder::applyButton(Button& button, const Json& node)
+{
+    forEachState(m_values, node, "title", "titles", [&](const Json& value, ControlState state) {
+        if (value.is_string())
+            button.setTitle(value.get_ref<const std::string&>(), state);
+        else
+            m_values.warnType("title", "text");
+    });
+    forEachState(m_values, node, "titleColor", "titleColors", [&](const Json& value, ControlState state) {
+        if (auto color = m_values.colorValue(value, "titleColor"))
+            button.setTitleColor(*color, state);
+    });
+    forEachState(m_values, node, "backgroundImage", "backgroundImages", [&](const Json& value, ControlState state) {
+        if (!value.is_string()) {
+            m_values.warnType("backgroundImage", "image name");
+            return;
+        }
+        auto image = Image::imageNamed(value.get_ref<const std::string&>());
+        if (!image)
+            m_values.warn("no image named '" + value.get_ref<const std::string&>() + "'");
+        button.setBackgroundImage(image, state);
+    });
+    applyFont(node, button.font(), [&](Font font) { button.setFont(font); });
+}
+
+void LayoutBuilder::applyLabel(Label& label, const Json& node)
+{
+    if (auto text = m_values.text(node, "text"))
+        label.setText(*text);
+    if (auto color = m_values.color(node, "textColor"))
+        label.setTextColor(*color);
+    if (auto alignment = m_values.text(node, "textAlignment")) {
+        if (auto value = textAlignmentFromName(*alignment))
+            label.setTextAlignment(*value);
+        else
+            m_values.warnType("textAlignment", "\"left\", \"center\" or \"right\"");
+    }
+    if (auto lines = m_values.integer(node, "numberOfLines"))
+        label.setNumberOfLines(*lines);
+    applyFont(node, label.font(), [&](Font font) { label.setFont(font); });
+}
+
+void LayoutBuilder::applySegmentedControl(SegmentedControl& control, const Json& node)
+{
+    if (const Json* segments = m_values.array(node, "segments")) {
+        std::vector<std::string> titles;
+        for (const Json& title : *segments) {
+            if (title.is_string())
+                titles.push_back(title.get_ref<const std::string&>());
+            else
+                m_values.warnType("segments", "list of texts");
+        }
+        control.setSegmentTitles(std::move(titles));
+    }
+    if (auto selected = m_values.integer(node, "selectedSegment"))
+        control.setSelectedSegmentIndex(*selected);
+}
+
+void LayoutBuilder::applyTextField(TextField& field, const Json& node)
+{
+    if (auto text = m_values.text(node, "text"))
+        field.setText(*text);
+    if (auto placeholder = m_values.text(node, "placeholder"))
+        field.setPlaceholder(*placeholder);
+    if (auto color = m_values.color(node, "textColor"))
+        field.setTextColor(*color);
+    if (auto alignment = m_values.text(node, "textAlignment")) {
+        if (auto value = textAlignmentFromName(*alignment))
+            field.setTextAlignment(*value);
+    }
+    if (auto border = m_values.text(node, "borderStyle")) {
+        if (*border == "none")
+            field.setBorderStyle(TextBorderStyle::None);
+        else if (*border == "line")
+            field.setBorderStyle(TextBorderStyle::Line);
+        else if (*border == "bezel")
+            field.setBorderStyle(TextBorderStyle::Bezel);
+        else if (*border == "roundedRect")
+            field.setBorderStyle(TextBorderStyle::RoundedRect);
+        else
+            m_values.warnType("borderStyle", "border style");
+    }
+    applyFont(node, field.font(), [&](Font font) { field.setFont(font); });
+}
+
+void LayoutBuilder::applyFont(const Json& node, Font current, const std::function<void(Font)>& set)
+{
+    auto size = m_values.number(node, "fontSize");
+    auto bold = m_values.boolean(node, "bold");
+    if (!size && !bold)
+        return;
+    double points = size.value_or(current.pointSize());
+    set(bold.value_or(current.isBold()) ? Font::boldSystemFontOfSize(points) : Font::systemFontOfSize(points));
+}
+
+} // namespace ui

@@ -1,0 +1,165 @@
+#include "platform/ui/LayoutValues.h"
+
+#include "platform/foundation/Log.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ui {
+
+std::optional<LayoutValues::Json> LayoutValues::parseObject(const std::string& text) const
+{
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) {
+        warn("the file is not valid JSON");
+        return std::nullopt;
+    }
+    if (!parsed.is_object()) {
+        warn("the file does not hold a JSON object");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+const LayoutValues::Json* LayoutValues::find(const Json& node, const char* key) const
+{
+    if (!node.is_object())
+        return nullptr;
+    auto it = node.find(key);
+    return it == node.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> LayoutValues::text(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string()) {
+        warnType(key, "text");
+        return std::nullopt;
+    }
+    return value->get_ref<const std::string&>();
+}
+
+std::optional<double> LayoutValues::number(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_number()) {
+        warnType(key, "number");
+        return std::nullopt;
+    }
+    double result = value->get<double>();
+    if (!std::isfinite(result)) {
+        warnType(key, "finite number");
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<int> LayoutValues::integer(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (!value)
+        return std::nullopt;
+    bool fits = value->is_number_integer() && value->get<long long>() >= std::numeric_limits<int>::min()
+        && value->get<long long>() <= std::numeric_limits<int>::max();
+    if (value->is_number_unsigned())
+        fits = value->get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    if (!fits) {
+        warnType(key, "32-bit integer");
+        return std::nullopt;
+    }
+    return static_cast<int>(value->get<long long>());
+}
+
+std::optional<bool> LayoutValues::boolean(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_boolean()) {
+        warnType(key, "boolean");
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<Rect> LayoutValues::rect(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_array() || value->size() != 4) {
+        warnType(key, "[x, y, width, height]");
+        return std::nullopt;
+    }
+    double parts[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Json& part = (*value)[i];
+        if (!part.is_number() || !std::isfinite(part.get<double>())) {
+            warnType(key, "[x, y, width, height]");
+            return std::nullopt;
+        }
+        parts[i] = part.get<double>();
+    }
+    return Rect(parts[0], parts[1], parts[2], parts[3]);
+}
+
+std::optional<Color> LayoutValues::color(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (!value)
+        return std::nullopt;
+    return colorValue(*value, key);
+}
+
+std::optional<Color> LayoutValues::colorValue(const Json& value, const std::string& key) const
+{
+    if (value.is_string()) {
+        if (auto parsed = Color::fromString(value.get_ref<const std::string&>()))
+            return parsed;
+    } else if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
+        double parts[4] = {0, 0, 0, 1};
+        bool numbers = true;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            numbers = numbers && value[i].is_number();
+            if (numbers)
+                parts[i] = value[i].get<double>();
+        }
+        if (numbers)
+            return Color{parts[0], parts[1], parts[2], parts[3]};
+    }
+    warnType(key, "colour");
+    return std::nullopt;
+}
+
+const LayoutValues::Json* LayoutValues::object(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (value && !value->is_object()) {
+        warnType(key, "object");
+        return nullptr;
+    }
+    return value;
+}
+
+const LayoutValues::Json* LayoutValues::array(const Json& node, const char* key) const
+{
+    const Json* value = find(node, key);
+    if (value && !value->is_array()) {
+        warnType(key, "array");
+        return nullptr;
+    }
+    return value;
+}
+
+void LayoutValues::warn(const std::string& what) const { foundation::log("Layout %@: %@.", {m_layoutName, what}); }
+
+void LayoutValues::warnType(const std::string& key, const char* expected) const
+{
+    foundation::log("Layout %@: '%@' is not a %@; ignored.", {m_layoutName, key, expected});
+}
+
+} // namespace ui
