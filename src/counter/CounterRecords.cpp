@@ -1,5 +1,21 @@
 #include "counter/TilewiseViewController.h"
 
-// Record history hand-over: placeholder until the record list lands.
-void TilewiseViewController::doGotoRecordView() {}
-void TilewiseViewController::handleBtnRecord(ui::Control&) {}
+#include "platform/ui/Control.h"
+#include "platform/ui/View.h"
+#include "records/RecordViewControlClass.h"
+
+void TilewiseViewController::doGotoRecordView()
+{
+    recordViewControlClass = std::make_shared<RecordViewControlClass>();
+    recordViewControlClass->presetPointer(gameId, db, this, scoreType);
+    auto listView = recordViewControlClass->view();
+    listView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                                  ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+    view()->addSubview(listView);
+}
+
+void TilewiseViewController::handleBtnRecord(ui::Control& sender)
+{
+    doGotoRecordView();
+    sender.resignFirstResponder();
+}

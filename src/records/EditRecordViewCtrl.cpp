@@ -1,0 +1,213 @@
+#include "records/EditRecordViewCtrl.h"
+
+#include "counter/TilewiseViewController.h"
+#include "platform/db/Database.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "records/RecordNames.h"
+#include "records/RecordViewControlClass.h"
+#include "scoring/Common.h"
+#include "store/Timestamps.h"
+#include "store/WriteGroup.h"
+
+namespace {
+
+constexpr const char* kCorrectionTitle = "點數修改";
+constexpr const char* kDeletionTitle = "刪除點數";
+
+} // namespace
+
+EditRecordViewCtrl::EditRecordViewCtrl()
+    : ui::ViewController("EditRecordViewCtrl")
+{
+    bindOutlet("lblLine1", m_lblLine1);
+    bindOutlet("lblLine2", m_lblLine2);
+    bindOutlet("segName", m_segName);
+    bindOutlet("segNameLoser", m_segNameLoser);
+    bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+    bindAction("btnDelete:", [this](ui::Control& sender) { btnDelete(sender); });
+}
+
+EditRecordViewCtrl::~EditRecordViewCtrl() = default;
+
+void EditRecordViewCtrl::presetPointer(std::string gameId_, std::shared_ptr<db::Database> db_,
+                                       RecordViewControlClass* recordViewControlClass_,
+                                       TilewiseViewController* tilewiseViewController_)
+{
+    gameId = std::move(gameId_);
+    db = std::move(db_);
+    recordViewControlClass = recordViewControlClass_;
+    tilewiseViewController = tilewiseViewController_;
+}
+
+void EditRecordViewCtrl::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    auto root = view();
+    for (int tag = 1; tag <= 12; ++tag) {
+        if (auto button = std::dynamic_pointer_cast<ui::Control>(root->viewWithTag(tag)))
+            button->addTarget(ui::ControlEvent::TouchUpInside, "btnMultiplerClicked:",
+                              [this](ui::Control& sender) { btnMultiplerClicked(sender); });
+    }
+}
+
+void EditRecordViewCtrl::viewDidUnload()
+{
+    ui::ViewController::viewDidUnload();
+    db.reset();
+}
+
+void EditRecordViewCtrl::presetInfo(const std::string& line1, const std::string& line2, double keyTime,
+                                    const std::vector<std::string>& playerNames)
+{
+    arPlayerName = playerNames;
+    for (int i = 0; i < 4; ++i) {
+        std::string name = records::playerNameAt(arPlayerName, i);
+        if (m_segName)
+            m_segName->setTitle(name, i);
+        if (m_segNameLoser)
+            m_segNameLoser->setTitle(name, i);
+    }
+    if (m_segNameLoser)
+        m_segNameLoser->setTitle("自摸", 4);
+    if (m_lblLine1)
+        m_lblLine1->setText(line1);
+    if (m_lblLine2)
+        m_lblLine2->setText(line2);
+    dKeyTime = keyTime;
+    if (!db)
+        return;
+    loadHand();
+    scoreType = Common::getScoreTypeFromSql(*db);
+}
+
+void EditRecordViewCtrl::loadHand()
+{
+    db::ResultSet rs = db->executeQuery("SELECT * FROM score where time = ?", {dKeyTime});
+    if (rs.next()) {
+        player1 = rs.intForColumn("player1");
+        player2 = rs.intForColumn("player2");
+        player3 = rs.intForColumn("player3");
+        player4 = rs.intForColumn("player4");
+        if (m_segName)
+            m_segName->setSelectedSegmentIndex(rs.intForColumn("winIdx"));
+        if (m_segNameLoser)
+            m_segNameLoser->setSelectedSegmentIndex(rs.intForColumn("loserIdx"));
+        markFanButton(rs.intForColumn("multipler"));
+    }
+    rs.close();
+}
+
+// The stored fan's button stays marked for as long as the editor is open.
+void EditRecordViewCtrl::markFanButton(int fan)
+{
+    if (fan < 1 || fan > 12)
+        return;
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view()->viewWithTag(fan))) {
+        button->setBackgroundColor(ui::Color::blueColor());
+        button->setHighlighted(true);
+    }
+}
+
+void EditRecordViewCtrl::btnMultiplerClicked(ui::Control& sender)
+{
+    winIdx = m_segName ? m_segName->selectedSegmentIndex() : -1;
+    loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
+    multipler = sender.tag();
+    if (winIdx >= 0 && loserIdx >= 0 && winIdx != loserIdx) {
+        int points = Common::doCalcScore(scoreType, multipler);
+        auto* button = dynamic_cast<ui::Button*>(&sender);
+        foundation::log("button value %@ %d %d, %d %d",
+                        {button ? button->titleForState(ui::ControlState::Normal) : std::string(), winIdx, loserIdx,
+                         multipler, points});
+        // A correction is valued as the rebuild values it: no halving.
+        Common::WinLoserScore amounts = Common::calcWinLoserScore(points, loserIdx, false);
+        winScore = amounts.winScore;
+        loserScore = amounts.loserScore;
+        std::string winner = m_segName->titleForSegmentAtIndex(winIdx);
+        std::string message = loserIdx == 4
+            ? foundation::stringWithFormat("%@驘了%d點，其餘各輸了%d點", {winner, winScore, loserScore})
+            : foundation::stringWithFormat("%@驘了%d點，%@輸了%d點",
+                  {winner, points, m_segName->titleForSegmentAtIndex(loserIdx), points});
+        ui::AlertView::create(kCorrectionTitle, message, this, "取消", std::string("確定"))->show();
+    }
+    sender.resignFirstResponder();
+}
+
+void EditRecordViewCtrl::btnDelete(ui::Control&)
+{
+    ui::AlertView::create(kDeletionTitle, "刪除點數？", this, "取消", std::string("確定"))->show();
+}
+
+void EditRecordViewCtrl::btnReturn(ui::Control&)
+{
+    view()->removeFromSuperview();
+}
+
+void EditRecordViewCtrl::clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex)
+{
+    if (buttonIndex != 1 || !db)
+        return;
+    if (alertView.title() == kCorrectionTitle) {
+        store::WriteGroup group(*db);
+        saveScore(group);
+        finishChange(group);
+    } else if (alertView.title() == kDeletionTitle) {
+        store::WriteGroup group(*db);
+        group.run("delete from score where time = ?", {dKeyTime});
+        finishChange(group);
+    }
+}
+
+void EditRecordViewCtrl::saveScore(store::WriteGroup& group)
+{
+    Common::HandDeltas changes = Common::calcHandDeltas(winIdx, loserIdx, winScore, loserScore);
+    foundation::log("%@ %d %d %d", {gameId, winIdx, loserIdx, multipler});
+    bool updated = group.run(
+        "update score set player1 = ?, player2 = ?, player3 = ?, player4 = ?,multipler = ?, winIdx = ?, loserIdx = ? "
+        "where time = ?",
+        {changes[0], changes[1], changes[2], changes[3], multipler, winIdx, loserIdx, dKeyTime});
+    foundation::log(updated ? "update ok!!" : "error!!");
+}
+
+void EditRecordViewCtrl::finishChange(store::WriteGroup& group)
+{
+    saveStateRow(group);
+    doUpdateAccuScore(group);
+    view()->removeFromSuperview();
+}
+
+// The resumption reads the newest score row, and a changed hand may be that
+// row: a state row on top keeps the live dealer, wind and round in force.
+void EditRecordViewCtrl::saveStateRow(store::WriteGroup& group)
+{
+    if (!tilewiseViewController) {
+        group.fail("no counter screen to take the state from");
+        return;
+    }
+    const TilewiseViewController& counter = *tilewiseViewController;
+    group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, "
+              "winIdx, loserIdx) values (0, 0, 0, 0, ?, ?, -1, ?, ?, ?, NULL, NULL)",
+              {store::Timestamps::next(), gameId, counter.jong, counter.wind, counter.round});
+}
+
+void EditRecordViewCtrl::doUpdateAccuScore(store::WriteGroup& group)
+{
+    if (group.ok()) {
+        std::array<int, 4> totals = Common::calcAccuScore(*db, gameId, scoreType);
+        // The rebuild reports no failure of its own; a query that could not run
+        // would store zeros as the totals in force.
+        if (std::string error = db->lastErrorMessage(); !error.empty())
+            group.fail("rebuild: " + error);
+        group.run("insert into accuScore (player1, player2, player3, player4, gameId, time) values (?, ?, ?, ?, ?, ?)",
+                  {totals[0], totals[1], totals[2], totals[3], gameId, store::Timestamps::next()});
+    }
+    group.commit();
+    if (recordViewControlClass)
+        recordViewControlClass->doUpdateListData();
+    if (tilewiseViewController)
+        tilewiseViewController->doUpdatePickerFromSql();
+}

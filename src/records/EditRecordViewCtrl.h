@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db {
+class Database;
+}
+namespace store {
+class WriteGroup;
+}
+namespace ui {
+class Control;
+class Label;
+class SegmentedControl;
+}
+class RecordViewControlClass;
+class TilewiseViewController;
+
+// Corrects or deletes one stored hand, laid over the record list. A confirmed
+// change is one write group: the hand's row, a state row that keeps what a
+// restart resumes, and the rebuilt totals as the newest snapshot.
+class EditRecordViewCtrl : public ui::ViewController, public ui::AlertViewDelegate {
+public:
+    EditRecordViewCtrl();
+    ~EditRecordViewCtrl() override;
+
+    // Before the view loads.
+    void presetPointer(std::string gameId, std::shared_ptr<db::Database> db,
+                       RecordViewControlClass* recordViewControlClass, TilewiseViewController* tilewiseViewController);
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+    // Right after the view loaded: fills the screen and preselects the hand.
+    void presetInfo(const std::string& line1, const std::string& line2, double keyTime,
+                    const std::vector<std::string>& playerNames);
+
+    void btnMultiplerClicked(ui::Control& sender);
+    void btnDelete(ui::Control& sender);
+    void btnReturn(ui::Control& sender);
+    void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+    // The corrected hand's row, within the caller's group.
+    void saveScore(store::WriteGroup& group);
+    // Rebuilds the totals into the group, commits it, refreshes both screens.
+    void doUpdateAccuScore(store::WriteGroup& group);
+
+    const std::shared_ptr<ui::Label>& lblLine1() const { return m_lblLine1; }
+    void setLblLine1(std::shared_ptr<ui::Label> label) { m_lblLine1 = std::move(label); }
+    const std::shared_ptr<ui::Label>& lblLine2() const { return m_lblLine2; }
+    void setLblLine2(std::shared_ptr<ui::Label> label) { m_lblLine2 = std::move(label); }
+    const std::shared_ptr<ui::SegmentedControl>& segName() const { return m_segName; }
+    void setSegName(std::shared_ptr<ui::SegmentedControl> control) { m_segName = std::move(control); }
+    const std::shared_ptr<ui::SegmentedControl>& segNameLoser() const { return m_segNameLoser; }
+    void setSegNameLoser(std::shared_ptr<ui::SegmentedControl> control) { m_segNameLoser = std::move(control); }
+
+    std::string gameId;
+    // The counter screen's connection, held from presetPointer until the view unloads.
+    std::shared_ptr<db::Database> db;
+    double dKeyTime = 0;
+    std::vector<std::string> arPlayerName;
+    int winIdx = 0;
+    int loserIdx = 0;
+    int multipler = 0;
+    int winScore = 0;
+    int loserScore = 0;
+    int player1 = 0;
+    int player2 = 0;
+    int player3 = 0;
+    int player4 = 0;
+    int scoreType = 0;
+    // Non-owning: the list owns this editor, the counter screen owns the list.
+    RecordViewControlClass* recordViewControlClass = nullptr;
+    TilewiseViewController* tilewiseViewController = nullptr;
+
+private:
+    void loadHand();
+    void markFanButton(int fan);
+    // Ends a confirmed correction or deletion: state row, rebuild, close.
+    void finishChange(store::WriteGroup& group);
+    void saveStateRow(store::WriteGroup& group);
+
+    std::shared_ptr<ui::Label> m_lblLine1;
+    std::shared_ptr<ui::Label> m_lblLine2;
+    std::shared_ptr<ui::SegmentedControl> m_segName;
+    std::shared_ptr<ui::SegmentedControl> m_segNameLoser;
+};

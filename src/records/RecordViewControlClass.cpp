@@ -1,0 +1,175 @@
+#include "records/RecordViewControlClass.h"
+
+#include "app/PreferenceKeys.h"
+#include "platform/db/Database.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "records/EditRecordViewCtrl.h"
+#include "records/RecordNames.h"
+#include "scoring/Common.h"
+
+RecordViewControlClass::RecordViewControlClass()
+    : ui::ViewController("RecordViewControlClass")
+{
+    bindOutlet("tvHist", m_tvHist);
+    bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+}
+
+RecordViewControlClass::~RecordViewControlClass() = default;
+
+void RecordViewControlClass::presetPointer(std::string gameId_, std::shared_ptr<db::Database> db_,
+                                           TilewiseViewController* tilewiseViewController_, int scoreType_)
+{
+    gameId = std::move(gameId_);
+    db = std::move(db_);
+    tilewiseViewController = tilewiseViewController_;
+    scoreType = scoreType_;
+}
+
+void RecordViewControlClass::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    ar_histStr.clear();
+    ar_histStrLine2.clear();
+    arTime.clear();
+    arPlayerName.clear();
+    loadPlayerNames();
+    doUpdateListData();
+}
+
+// The newest names snapshot, whichever game wrote it. A name the snapshot
+// lacks shows as the seat's default; without a snapshot playerNameAt does.
+void RecordViewControlClass::loadPlayerNames()
+{
+    if (!db)
+        return;
+    db::ResultSet rs = db->executeQuery("SELECT * FROM playerName order by time desc");
+    if (rs.next()) {
+        for (int i = 0; i < 4; ++i) {
+            auto name = rs.stringForColumn("player" + std::to_string(i + 1));
+            arPlayerName.push_back(name ? *name : prefs::defaultPlayerName(i));
+        }
+    }
+    rs.close();
+}
+
+void RecordViewControlClass::doUpdateListData()
+{
+    ar_histStr.clear();
+    ar_histStrLine2.clear();
+    arTime.clear();
+    if (db) {
+        // Insertion order, oldest hand first; a reset leaves only this game's rows.
+        db::ResultSet rs = db->executeQuery("SELECT * FROM score");
+        while (rs.next())
+            appendHand(rs);
+        rs.close();
+    }
+    if (m_tvHist)
+        m_tvHist->reloadData();
+}
+
+void RecordViewControlClass::appendHand(db::ResultSet& row)
+{
+    double time = row.doubleForColumn("time");
+    std::string timeText = foundation::formatLocalTime(time, "hh:mm:ss");
+    int winIdx = row.intForColumn("winIdx");
+    int loserIdx = row.intForColumn("loserIdx");
+    int jong = row.intForColumn("jong");
+    int multipler = row.intForColumn("multipler");
+    // Markers and state rows carry no winner or a negative fan.
+    if (winIdx < 0 || winIdx > 3 || multipler < 0)
+        return;
+
+    int points = Common::doCalcScore(scoreType, multipler);
+    int shown = Common::calcWinLoserScore(points, loserIdx, false).winScore;
+    std::string winner = records::playerNameAt(arPlayerName, winIdx);
+    std::string result = loserIdx >= 0 && loserIdx <= 3
+        ? foundation::stringWithFormat("%@食胡，%@出銃，%d番，%d點。",
+              {winner, records::playerNameAt(arPlayerName, loserIdx), multipler, shown})
+        : foundation::stringWithFormat("%@自摸，%d番，%d點。", {winner, multipler, shown});
+    arTime.push_back(time);
+    ar_histStr.push_back(std::move(result));
+    ar_histStrLine2.push_back(foundation::stringWithFormat("%@-%@圈%@局，庒：%@",
+        {timeText, Common::intToWind(row.intForColumn("wind")), Common::intToWind(row.intForColumn("round")),
+         records::playerNameAt(arPlayerName, jong)}));
+}
+
+void RecordViewControlClass::doGotoEditView()
+{
+    editRecordViewCtrl = std::make_shared<EditRecordViewCtrl>();
+    editRecordViewCtrl->presetPointer(gameId, db, this, tilewiseViewController);
+    view()->addSubview(editRecordViewCtrl->view());
+}
+
+void RecordViewControlClass::btnReturn(ui::Control&)
+{
+    view()->removeFromSuperview();
+}
+
+bool RecordViewControlClass::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation)
+{
+    return true;
+}
+
+int RecordViewControlClass::numberOfSectionsInTableView(ui::TableView&)
+{
+    return 1;
+}
+
+int RecordViewControlClass::numberOfRowsInSection(ui::TableView&, int)
+{
+    return static_cast<int>(ar_histStr.size());
+}
+
+std::optional<std::string> RecordViewControlClass::titleForHeaderInSection(ui::TableView&, int)
+{
+    return "如欲修改分數，請滑動紀錄";
+}
+
+std::shared_ptr<ui::TableViewCell> RecordViewControlClass::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                 ui::IndexPath indexPath)
+{
+    auto cell = tableView.dequeueReusableCellWithIdentifier("MyIdentifier");
+    if (!cell) {
+        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "MyIdentifier");
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    if (holdsRow(indexPath.row)) {
+        auto row = static_cast<std::size_t>(indexPath.row);
+        cell->textLabel()->setText(ar_histStrLine2[row]);
+        if (cell->detailTextLabel())
+            cell->detailTextLabel()->setText(ar_histStr[row]);
+    }
+    return cell;
+}
+
+std::optional<ui::IndexPath> RecordViewControlClass::willSelectRowAtIndexPath(ui::TableView&, ui::IndexPath)
+{
+    return std::nullopt;
+}
+
+std::string RecordViewControlClass::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&, ui::IndexPath)
+{
+    return "更正";
+}
+
+void RecordViewControlClass::willBeginEditingRowAtIndexPath(ui::TableView&, ui::IndexPath) {}
+
+// The swipe's button opens the editor; the row stays where it is.
+void RecordViewControlClass::commitEditingStyle(ui::TableView&, ui::EditingStyle style, ui::IndexPath indexPath)
+{
+    if (style != ui::EditingStyle::Delete || !holdsRow(indexPath.row))
+        return;
+    auto row = static_cast<std::size_t>(indexPath.row);
+    doGotoEditView();
+    editRecordViewCtrl->presetInfo(ar_histStrLine2[row], ar_histStr[row], arTime[row], arPlayerName);
+}
+
+bool RecordViewControlClass::holdsRow(int row) const
+{
+    return row >= 0 && static_cast<std::size_t>(row) < ar_histStr.size();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace db {
+class Database;
+class ResultSet;
+}
+namespace ui {
+class Control;
+class TableView;
+}
+class EditRecordViewCtrl;
+class TilewiseViewController;
+
+// The list of the stored hands of the game, laid over the counter screen.
+// It reads the store and never writes it; a swipe opens the editor.
+class RecordViewControlClass : public ui::ViewController,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate {
+public:
+    RecordViewControlClass();
+    ~RecordViewControlClass() override;
+
+    // Before the view loads: loading reads the store.
+    void presetPointer(std::string gameId, std::shared_ptr<db::Database> db,
+                       TilewiseViewController* tilewiseViewController, int scoreType);
+    void viewDidLoad() override;
+    void doUpdateListData();
+    void doGotoEditView();
+    void btnReturn(ui::Control& sender);
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
+
+    // Table answers.
+    int numberOfSectionsInTableView(ui::TableView& tableView) override;
+    int numberOfRowsInSection(ui::TableView& tableView, int section) override;
+    std::optional<std::string> titleForHeaderInSection(ui::TableView& tableView, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    std::string titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void willBeginEditingRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void commitEditingStyle(ui::TableView& tableView, ui::EditingStyle style, ui::IndexPath indexPath) override;
+    bool handlesCommitEditingStyle() const override { return true; }
+
+    const std::shared_ptr<ui::TableView>& tvHist() const { return m_tvHist; }
+    void setTvHist(std::shared_ptr<ui::TableView> table) { m_tvHist = std::move(table); }
+
+    std::vector<std::string> ar_histStr;
+    std::vector<std::string> ar_histStrLine2;
+    std::vector<std::string> arPlayerName;
+    std::vector<double> arTime;
+    std::string gameId;
+    int scoreType = 0;
+    // The counter screen's connection: it opens and closes it.
+    std::shared_ptr<db::Database> db;
+    // Non-owning: the counter screen owns this list and outlives it.
+    TilewiseViewController* tilewiseViewController = nullptr;
+    std::shared_ptr<EditRecordViewCtrl> editRecordViewCtrl;
+
+private:
+    void loadPlayerNames();
+    // Appends the row's two lines and key, unless the row is not a hand.
+    void appendHand(db::ResultSet& row);
+    bool holdsRow(int row) const;
+
+    std::shared_ptr<ui::TableView> m_tvHist;
+};
