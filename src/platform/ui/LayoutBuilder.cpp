@@ -148,8 +148,21 @@ void LayoutBuilder::connect()
 
 namespace {
 
-template <class Protocol>
-Protocol* ownerAs(OutletOwner& owner) { return dynamic_cast<Protocol*>(&owner); }
+// Makes the owner the view's data source or delegate when it speaks that protocol.
+template <class DataSource, class Delegate, class Target>
+bool connectProtocol(Target& target, OutletOwner& owner, bool dataSource)
+{
+    if (dataSource) {
+        auto* protocol = dynamic_cast<DataSource*>(&owner);
+        if (protocol)
+            target.setDataSource(protocol);
+        return protocol != nullptr;
+    }
+    auto* protocol = dynamic_cast<Delegate*>(&owner);
+    if (protocol)
+        target.setDelegate(protocol);
+    return protocol != nullptr;
+}
 
 } // namespace
 
@@ -157,19 +170,14 @@ void LayoutBuilder::connectOwner(View& view, const std::string& key)
 {
     bool dataSource = key == "dataSource";
     bool connected = false;
-    if (auto* picker = dynamic_cast<PickerView*>(&view)) {
-        if (dataSource && (connected = ownerAs<PickerViewDataSource>(m_owner)))
-            picker->setDataSource(ownerAs<PickerViewDataSource>(m_owner));
-        if (!dataSource && (connected = ownerAs<PickerViewDelegate>(m_owner)))
-            picker->setDelegate(ownerAs<PickerViewDelegate>(m_owner));
-    } else if (auto* table = dynamic_cast<TableView*>(&view)) {
-        if (dataSource && (connected = ownerAs<TableViewDataSource>(m_owner)))
-            table->setDataSource(ownerAs<TableViewDataSource>(m_owner));
-        if (!dataSource && (connected = ownerAs<TableViewDelegate>(m_owner)))
-            table->setDelegate(ownerAs<TableViewDelegate>(m_owner));
-    } else if (auto* field = dynamic_cast<TextField*>(&view)) {
-        if (!dataSource && (connected = ownerAs<TextFieldDelegate>(m_owner)))
-            field->setDelegate(ownerAs<TextFieldDelegate>(m_owner));
+    if (auto* picker = dynamic_cast<PickerView*>(&view))
+        connected = connectProtocol<PickerViewDataSource, PickerViewDelegate>(*picker, m_owner, dataSource);
+    else if (auto* table = dynamic_cast<TableView*>(&view))
+        connected = connectProtocol<TableViewDataSource, TableViewDelegate>(*table, m_owner, dataSource);
+    else if (auto* field = dynamic_cast<TextField*>(&view); field && !dataSource) {
+        auto* delegate = dynamic_cast<TextFieldDelegate*>(&m_owner);
+        field->setDelegate(delegate);
+        connected = delegate != nullptr;
     }
     if (!connected)
         m_values.warn("the owner cannot be the " + key + " of a " + std::string(view.className()));

@@ -52,6 +52,8 @@ private:
     void applyLabel(Label& label, const Json& node);
     void applySegmentedControl(SegmentedControl& control, const Json& node);
     void applyTextField(TextField& field, const Json& node);
+    template <class TextView>
+    void applyText(TextView& view, const Json& node);
     void applyFont(const Json& node, Font current, const std::function<void(Font)>& set);
 
     OutletOwner& m_owner;

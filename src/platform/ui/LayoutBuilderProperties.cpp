@@ -93,21 +93,28 @@ void LayoutBuilder::applyButton(Button& button, const Json& node)
     applyFont(node, button.font(), [&](Font font) { button.setFont(font); });
 }
 
-void LayoutBuilder::applyLabel(Label& label, const Json& node)
+// Labels and text fields share these keys.
+template <class TextView>
+void LayoutBuilder::applyText(TextView& view, const Json& node)
 {
     if (auto text = m_values.text(node, "text"))
-        label.setText(*text);
+        view.setText(*text);
     if (auto color = m_values.color(node, "textColor"))
-        label.setTextColor(*color);
+        view.setTextColor(*color);
     if (auto alignment = m_values.text(node, "textAlignment")) {
         if (auto value = textAlignmentFromName(*alignment))
-            label.setTextAlignment(*value);
+            view.setTextAlignment(*value);
         else
             m_values.warnType("textAlignment", "\"left\", \"center\" or \"right\"");
     }
+    applyFont(node, view.font(), [&](Font font) { view.setFont(font); });
+}
+
+void LayoutBuilder::applyLabel(Label& label, const Json& node)
+{
+    applyText(label, node);
     if (auto lines = m_values.integer(node, "numberOfLines"))
         label.setNumberOfLines(*lines);
-    applyFont(node, label.font(), [&](Font font) { label.setFont(font); });
 }
 
 void LayoutBuilder::applySegmentedControl(SegmentedControl& control, const Json& node)
@@ -128,16 +135,9 @@ void LayoutBuilder::applySegmentedControl(SegmentedControl& control, const Json&
 
 void LayoutBuilder::applyTextField(TextField& field, const Json& node)
 {
-    if (auto text = m_values.text(node, "text"))
-        field.setText(*text);
+    applyText(field, node);
     if (auto placeholder = m_values.text(node, "placeholder"))
         field.setPlaceholder(*placeholder);
-    if (auto color = m_values.color(node, "textColor"))
-        field.setTextColor(*color);
-    if (auto alignment = m_values.text(node, "textAlignment")) {
-        if (auto value = textAlignmentFromName(*alignment))
-            field.setTextAlignment(*value);
-    }
     if (auto border = m_values.text(node, "borderStyle")) {
         if (*border == "none")
             field.setBorderStyle(TextBorderStyle::None);
@@ -150,7 +150,6 @@ void LayoutBuilder::applyTextField(TextField& field, const Json& node)
         else
             m_values.warnType("borderStyle", "border style");
     }
-    applyFont(node, field.font(), [&](Font font) { field.setFont(font); });
 }
 
 void LayoutBuilder::applyFont(const Json& node, Font current, const std::function<void(Font)>& set)
