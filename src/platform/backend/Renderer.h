@@ -9,7 +9,9 @@ namespace backend {
 
 // What the toolkit tells a backend. Views mark what changed; at the end of
 // each event the backend flushes, reading the view tree itself (it keeps no
-// copy of UI state). It also serves the platform's outside services.
+// copy of UI state). A view passed here stays valid until viewDestroyed is
+// called with its id, so a backend may keep pointers to its dirty views until
+// the flush. It also serves the platform's outside services.
 class Renderer {
 public:
     virtual ~Renderer() = default;
