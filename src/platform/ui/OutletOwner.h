@@ -19,7 +19,11 @@ public:
     using ViewOutletSetter = std::function<void(std::shared_ptr<View>)>;
     using Action = std::function<void(Control& sender)>;
 
+    OutletOwner() = default;
     virtual ~OutletOwner() = default;
+    // The tables point into the owner's own fields.
+    OutletOwner(const OutletOwner&) = delete;
+    OutletOwner& operator=(const OutletOwner&) = delete;
 
     void bindOutlet(const std::string& name, ViewOutletSetter setter);
     // Sets the field to the connected object, or to nullptr (with a logged
