@@ -1,9 +1,126 @@
 #include "counter/TilewiseViewController.h"
 
-// Menu, reset and dice: placeholder until the menu lands.
-void TilewiseViewController::onMenuButton(ui::Control&) {}
-void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet&, int) {}
-void TilewiseViewController::handleBtnReset() {}
-void TilewiseViewController::doReset() {}
-int TilewiseViewController::rollDice() { return 1; }
-void TilewiseViewController::handleBtnDice(ui::Control&) {}
+#include "ads/BuildSettings.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Random.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "scoring/Common.h"
+#include "store/Timestamps.h"
+#include "store/WriteGroup.h"
+
+namespace {
+
+constexpr const char* kSettingsItem = "設定";
+constexpr const char* kFacebookItem = "Facebook";
+constexpr const char* kResetItem = "重置";
+
+void setTitle(const std::shared_ptr<ui::Button>& button, const std::string& title)
+{
+    if (button)
+        button->setTitle(title, ui::ControlState::Normal);
+}
+
+void clearSelection(const std::shared_ptr<ui::SegmentedControl>& control)
+{
+    if (control)
+        control->setSelectedSegmentIndex(-1);
+}
+
+void markDealerZero(ui::View& root)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(root.viewWithTag(1000 + i)))
+            label->setTextColor(i == 0 ? ui::Color::redColor() : ui::Color::blackColor());
+    }
+}
+
+// The new game's start marker replaces every stored hand and snapshot.
+bool storeGameStart(TilewiseViewController& counter)
+{
+    store::WriteGroup group(*counter.db);
+    group.run("delete from score");
+    group.run("delete from accuScore");
+    group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "
+              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {0, 0, 0, 0, store::Timestamps::next(), counter.gameId, -1, 0, 0, 0});
+    return group.commit();
+}
+
+} // namespace
+
+void TilewiseViewController::onMenuButton(ui::Control& sender)
+{
+    auto sheet = ui::ActionSheet::create("", this, std::string("取消"), std::string(kSettingsItem),
+                                         {kFacebookItem, kResetItem});
+    sheet->showInView(*view());
+    sender.resignFirstResponder();
+}
+
+void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet& actionSheet, int buttonIndex)
+{
+    std::string title = actionSheet.buttonTitleAtIndex(buttonIndex);
+    if (title == kSettingsItem)
+        handleBtnSettings();
+    else if (title == kResetItem)
+        handleBtnReset();
+    else if (title == kFacebookItem)
+        ui::Application::shared().openURL(BuildSettings::mobilePageURL());
+}
+
+void TilewiseViewController::handleBtnReset()
+{
+    ui::AlertView::create("重置", "清除分數？", this, "否", std::string("是"))->show();
+}
+
+void TilewiseViewController::doReset()
+{
+    // Without a store there is no game to end, and none to show afterwards.
+    if (!isStoreOpen())
+        return;
+    std::string gameInUse = gameId;
+    round = 0;
+    wind = 0;
+    jong = 0;
+    doResetPicker();
+    setTitle(btnWind(), Common::intToWind(0));
+    setTitle(btnRound(), Common::intToWind(0));
+    clearSelection(segName());
+    clearSelection(segNameLoser());
+    markDealerZero(*view());
+    gameId = generateUuidString();
+    foundation::log("%@", {gameId});
+    if (!storeGameStart(*this)) {
+        // The store still holds the old game: show it as a load resumes it.
+        gameId = std::move(gameInUse);
+        wind = round = jong = 0;
+        resumeGame();
+        doUpdatePickerFromSql();
+        return;
+    }
+    doUpdateJongLbl();
+}
+
+int TilewiseViewController::rollDice()
+{
+    return static_cast<int>(foundation::randomValue() % 6) + 1;
+}
+
+void TilewiseViewController::handleBtnDice(ui::Control& sender)
+{
+    int die = rollDice();
+    int total = die;
+    std::string text = foundation::stringWithFormat("%d", {die});
+    for (int i = 2; i <= 3; ++i) {
+        die = rollDice();
+        total += die;
+        text += foundation::stringWithFormat(", %d", {die});
+    }
+    text += foundation::stringWithFormat(". 共%d點, 除四餘%d", {total, total % 4});
+    ui::AlertView::create("打骰點數", text, this, "確認")->show();
+    sender.resignFirstResponder();
+}

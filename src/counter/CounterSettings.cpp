@@ -1,5 +1,107 @@
 #include "counter/TilewiseViewController.h"
 
-// Settings hand-over: placeholder until the settings screen lands.
-void TilewiseViewController::handleBtnSettings() {}
-void TilewiseViewController::doUpdateSettingFromSettingView() {}
+#include "app/PreferenceKeys.h"
+#include "platform/db/Database.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "scoring/Common.h"
+#include "settings/SettingViewController.h"
+#include "store/Timestamps.h"
+#include "store/WriteGroup.h"
+
+#include <array>
+
+namespace {
+
+using Names = std::array<std::string, 4>;
+
+std::string textOf(const std::shared_ptr<ui::TextField>& field)
+{
+    return field ? field->text() : std::string();
+}
+
+std::string segmentTitle(const std::shared_ptr<ui::SegmentedControl>& control, int segment)
+{
+    return control ? control->titleForSegmentAtIndex(segment) : std::string();
+}
+
+void setSegmentTitle(const std::shared_ptr<ui::SegmentedControl>& control, const std::string& title, int segment)
+{
+    if (control)
+        control->setTitle(title, segment);
+}
+
+void storeNamePreferences(const Names& names)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    for (int i = 0; i < 4; ++i)
+        defaults.setString(prefs::kNameKeys[i], names[static_cast<std::size_t>(i)]);
+    defaults.synchronize();
+}
+
+// The names snapshot, the score type and, when the type changed, the totals
+// rebuilt under it: stored together or not at all.
+bool storeSettings(TilewiseViewController& counter, const Names& names, int oldType)
+{
+    if (!counter.db || !counter.db->isOpen())
+        return false;
+    store::WriteGroup group(*counter.db);
+    group.run("insert into playerName (player1, player2, player3, player4, time) values (?, ?, ?, ?, ?)",
+              {names[0], names[1], names[2], names[3], store::Timestamps::next()});
+    group.run("update setting set scoreType = ?", {counter.scoreType});
+    if (counter.scoreType != oldType && group.ok()) {
+        std::array<int, 4> totals = Common::calcAccuScore(*counter.db, counter.gameId, counter.scoreType);
+        // The rebuild reports no failure of its own; a query that could not
+        // run would store zeros as the totals in force.
+        if (std::string error = counter.db->lastErrorMessage(); !error.empty())
+            group.fail("rebuild: " + error);
+        group.run("insert into accuScore (player1, player2, player3, player4, gameId, time) values (?, ?, ?, ?, ?, ?)",
+                  {totals[0], totals[1], totals[2], totals[3], counter.gameId, store::Timestamps::next()});
+    }
+    return group.commit();
+}
+
+} // namespace
+
+void TilewiseViewController::handleBtnSettings()
+{
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    // One registration at a time, whatever became of the screen opened before.
+    center.removeObserver(this, SettingViewController::kSettingDone);
+    center.addObserver(this, SettingViewController::kSettingDone, [this] { doUpdateSettingFromSettingView(); });
+    settingViewController = std::make_shared<SettingViewController>();
+    settingViewController->setCancelHandler([this] {
+        foundation::NotificationCenter::defaultCenter().removeObserver(this, SettingViewController::kSettingDone);
+    });
+    view()->addSubview(settingViewController->view());
+    settingViewController->presetSetting(segmentTitle(segName(), 0), segmentTitle(segName(), 1),
+                                         segmentTitle(segName(), 2), segmentTitle(segName(), 3), scoreType);
+}
+
+void TilewiseViewController::doUpdateSettingFromSettingView()
+{
+    if (!settingViewController)
+        return;
+    SettingViewController& screen = *settingViewController;
+    Names names = {textOf(screen.txtName0()), textOf(screen.txtName1()), textOf(screen.txtName2()),
+                   textOf(screen.txtName3())};
+    int oldType = scoreType;
+    if (screen.segScoreType())
+        scoreType = screen.segScoreType()->selectedSegmentIndex();
+    for (int i = 0; i < numPlayers && i < 4; ++i) {
+        setSegmentTitle(segName(), names[static_cast<std::size_t>(i)], i);
+        setSegmentTitle(segNameLoser(), names[static_cast<std::size_t>(i)], i);
+    }
+    storeNamePreferences(names);
+    bool stored = storeSettings(*this, names, oldType);
+    // After a rollback the old type is the one stored, and the wheels show
+    // the snapshot the store holds.
+    if (!stored)
+        scoreType = oldType;
+    if (!stored || scoreType != oldType)
+        doUpdatePickerFromSql();
+    screen.view()->removeFromSuperview();
+    foundation::NotificationCenter::defaultCenter().removeObserver(this, SettingViewController::kSettingDone);
+}
