@@ -8,6 +8,7 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,30 @@ private:
     void loadBanner();
     // The reset confirmed in its alert.
     void doReset();
+
+    // Pieces of the load, in the order the load runs them.
+    void placePickerAndLabels();
+    void showPlayerNames();
+    void styleFanButtons();
+    void styleActionButtons();
+    void insertBackgroundGradient();
+    void resumeGame();
+    // Both buttons' titles and the seat-wind labels from the state.
+    void showWindAndRound();
+    void writeFirstNamesSnapshot();
+    bool isStoreOpen() const;
+
+    // Moves a total by a signed amount in 64 bits, growing the list until the
+    // target row fits; the selected row.
+    int moveTotal(std::int64_t delta, int col);
+    // Rows actually added: growth stops where a row or value would leave int.
+    int growTop(int col, std::int64_t rows);
+    int growBottom(int col, std::int64_t rows);
+    // The confirmed hand of the alert titled "點數".
+    void confirmHand();
+    // The wind and round buttons store state, not a hand.
+    bool saveStateRow();
+    bool saveTotals(bool skipHandRow, bool stateRow);
 
     std::shared_ptr<ui::SegmentedControl> m_segName;
     std::shared_ptr<ui::SegmentedControl> m_segNameLoser;

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Draws the counter screen's button images into resources/images/.
+
+Our own artwork: rounded, softly lit buttons in the named colours. Only the
+standard library, so the images can be redrawn on any machine:
+    python3 scripts/make-images.py
+"""
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
+
+
+def rounded_button(width, height, top, bottom, radius=6, border=(0, 0, 0, 90)):
+    """RGBA rows of a rounded rectangle lit from above."""
+    rows = []
+    for y in range(height):
+        t = y / max(1, height - 1)
+        base = tuple(round(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+        if y < height // 2:  # a gloss over the upper half
+            base = tuple(min(255, c + 28) for c in base)
+        row = []
+        for x in range(width):
+            dx = max(radius - x - 0.5, x + 0.5 - (width - radius), 0)
+            dy = max(radius - y - 0.5, y + 0.5 - (height - radius), 0)
+            distance = (dx * dx + dy * dy) ** 0.5
+            if distance > radius:
+                row.append((0, 0, 0, 0))
+            elif distance > radius - 1.2 or x == 0 or y == 0 or x == width - 1 or y == height - 1:
+                row.append(blend(base, border))
+            else:
+                row.append(base + (255,))
+        rows.append(row)
+    return rows
+
+
+def blend(rgb, over):
+    a = over[3] / 255
+    return tuple(round(rgb[i] * (1 - a) + over[i] * a) for i in range(3)) + (255,)
+
+
+def write_png(name, rows):
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(png)
+
+
+def write_gif(name, rows):
+    """A GIF of up to 128 colours; index 0 is transparent."""
+    height, width = len(rows), len(rows[0])
+    palette, pixels = [(0, 0, 0)], []
+    for row in rows:
+        for px in row:
+            if px[3] < 128:
+                pixels.append(0)
+                continue
+            colour = px[:3]
+            if colour not in palette:
+                palette.append(colour)
+            pixels.append(palette.index(colour))
+    assert len(palette) <= 128
+    palette += [(0, 0, 0)] * (128 - len(palette))
+    header = b"GIF89a" + struct.pack("<HHBBB", width, height, 0xF6, 0, 0)
+    table = b"".join(bytes(c) for c in palette)
+    control = b"\x21\xF9\x04\x01\x00\x00\x00\x00"
+    image = b"\x2C" + struct.pack("<HHHHB", 0, 0, width, height, 0)
+    data = lzw_uncompressed(pixels, 7)
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255))
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(header + table + control + image + bytes([7]) + blocks + b"\x00\x3B")
+
+
+def lzw_uncompressed(pixels, min_size):
+    """Valid LZW that never grows its table: a clear code before the table would widen the codes."""
+    clear, end = 1 << min_size, (1 << min_size) + 1
+    size = min_size + 1
+    codes, since_clear = [clear], 0
+    for p in pixels:
+        if since_clear == (1 << min_size) - 2:
+            codes.append(clear)
+            since_clear = 0
+        codes.append(p)
+        since_clear += 1
+    codes.append(end)
+    out, acc, bits = bytearray(), 0, 0
+    for code in codes:
+        acc |= code << bits
+        bits += size
+        while bits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+    if bits:
+        out.append(acc & 0xFF)
+    return bytes(out)
+
+
+def like_button(width=48, height=26):
+    rows = rounded_button(width, height, (84, 112, 178), (59, 89, 152), radius=4)
+    # A white thumb: a palm block with a raised thumb on its left.
+    for y in range(7, 20):
+        for x in range(10, 17):
+            rows[y][x] = (255, 255, 255, 255)
+    for y in range(3, 9):
+        for x in range(12, 15):
+            rows[y][x] = (255, 255, 255, 255)
+    for y in range(11, 20):
+        for x in range(6, 9):
+            rows[y][x] = (255, 255, 255, 255)
+    # Three bars that stand for the word.
+    for y in (9, 13, 17):
+        for x in range(21, 42):
+            rows[y][x] = (255, 255, 255, 255)
+    return rows
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    fan = {
+        "cyanBtn.png": ((0, 200, 220), (0, 140, 165)),
+        "greenBtn.png": ((40, 180, 60), (15, 120, 35)),
+        "redBtn.png": ((225, 50, 45), (160, 20, 20)),
+        "purpleBtn.png": ((150, 70, 200), (95, 35, 140)),
+    }
+    for name, (top, bottom) in fan.items():
+        write_png(name, rounded_button(48, 46, top, bottom))
+    write_png("l6alL.png", rounded_button(30, 46, (255, 200, 40), (235, 140, 0)))
+    write_png("action-normal.png", rounded_button(30, 36, (90, 110, 130), (45, 60, 75)))
+    write_png("action-pressed.png", rounded_button(30, 36, (40, 55, 70), (20, 30, 40)))
+    write_gif("LikeButton.gif", like_button())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,113 @@
+#include "counter/TilewiseViewController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GradientLayer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/View.h"
+#include "scoring/Common.h"
+
+#include <cstdint>
+
+namespace {
+
+std::shared_ptr<ui::Image> stretchable(const std::string& name)
+{
+    auto image = ui::Image::imageNamed(name);
+    return image ? image->stretchableImageWithLeftCapWidth(12, 0) : nullptr;
+}
+
+const char* fanImageName(int tag)
+{
+    if (tag <= 3)
+        return "cyanBtn.png";
+    if (tag <= 6)
+        return "greenBtn.png";
+    if (tag <= 9)
+        return "redBtn.png";
+    return "purpleBtn.png";
+}
+
+} // namespace
+
+ui::Rect TilewiseViewController::calcHistLblbRect(int i, int, int y) const
+{
+    // Before a load numPlayers is 0; the screen always seats four.
+    const std::int32_t players = numPlayers > 0 ? numPlayers : 4;
+    const std::int32_t w = 300 / players;
+    const std::int64_t x = std::int64_t(w) * i + ((w - 50) / 2 - 23) + 75;
+    return ui::Rect(static_cast<double>(x), y, 120, 16);
+}
+
+void TilewiseViewController::placePickerAndLabels()
+{
+    auto screen = view();
+    if (pickerView) {
+        pickerView->removeFromSuperview();
+        pickerView->setFrame(ui::Rect(0, 48, 320, 162));
+        screen->addSubview(pickerView);
+    }
+    for (int i = 0; i < numPlayers; ++i) {
+        auto label = ui::Label::create(calcHistLblbRect(i, 0, 119));
+        screen->addSubview(label);
+        label->setTextColor(ui::Color::blackColor());
+        label->setText(Common::intToWind(i));
+        if (i == 0)
+            label->setTextColor(ui::Color::redColor());
+        label->setBackgroundColor(ui::Color::clearColor());
+        label->setFont(ui::Font::systemFontOfSize(16));
+        label->setTag(1000 + i);
+    }
+}
+
+void TilewiseViewController::styleFanButtons()
+{
+    auto pressed = stretchable("l6alL.png");
+    ar_btnMultipler.clear();
+    for (int tag = 1; tag <= 12; ++tag) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(view()->viewWithTag(tag));
+        if (!button)
+            continue;
+        ar_btnMultipler.push_back(button);
+        button->addTarget(ui::ControlEvent::TouchUpInside, "btnMultiplerClicked:",
+                          [this](ui::Control& sender) { btnMultiplerClicked(sender); });
+        button->setTitleColor(ui::Color::whiteColor());
+        button->setBackgroundImage(ui::Image::imageNamed(fanImageName(tag)));
+        button->setBackgroundImage(pressed, ui::ControlState::Highlighted);
+    }
+}
+
+void TilewiseViewController::styleActionButtons()
+{
+    if (m_btnRecord)
+        m_btnRecord->setTitle("紀錄");
+    if (m_btnMenu)
+        m_btnMenu->setTitle("選單");
+    ar_button.clear();
+    for (const auto& button : {m_btnDice, m_btnRecord, m_btnMenu})
+        if (button)
+            ar_button.push_back(button);
+    auto normal = stretchable("action-normal.png");
+    auto pressed = stretchable("action-pressed.png");
+    for (const auto& button : ar_button) {
+        button->setBackgroundImage(normal);
+        button->setBackgroundImage(pressed, ui::ControlState::Highlighted);
+    }
+    if (m_btnFacebook) {
+        m_btnFacebook->setBackgroundImage(ui::Image::imageNamed("LikeButton.gif"));
+        m_btnFacebook->setBackgroundImage(pressed, ui::ControlState::Highlighted);
+    }
+}
+
+void TilewiseViewController::insertBackgroundGradient()
+{
+    auto screen = view();
+    auto gradient = ui::GradientLayer::create();
+    gradient->setFrame(screen->bounds());
+    gradient->setColors({ui::Color::colorWithRed(1, 1, 1, 1), ui::Color::colorWithRed(0, 128.0 / 255.0, 0, 1)});
+    screen->layer().insertSublayer(gradient, 0);
+}

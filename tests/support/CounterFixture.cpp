@@ -1,0 +1,112 @@
+#include "support/CounterFixture.h"
+
+#include "app/Tilewise.h"
+#include "counter/TilewiseViewController.h"
+#include "platform/db/Database.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/View.h"
+#include "store/Timestamps.h"
+
+CounterFixture::CounterFixture()
+{
+    store::Timestamps::resetForTesting();
+    ui::Application::shared().resetForTesting();
+}
+
+CounterFixture::~CounterFixture()
+{
+    if (m_database)
+        m_database->close();
+    m_launched = {};
+    ui::Application::shared().resetForTesting();
+}
+
+void CounterFixture::launch()
+{
+    m_launched = {};
+    ui::Application::shared().resetForTesting();
+    foundation::UserDefaults::resetStandardUserDefaults();
+    auto& registry = ui::ClassRegistry::shared();
+    registry.clear();
+    registry.registerClass<Tilewise>("Tilewise");
+    registry.registerClass<TilewiseViewController>("TilewiseViewController");
+    m_launched = ui::launchApplication("MainWindow");
+    ASSERT_TRUE(m_launched.delegate) << "the main layout did not launch";
+    ASSERT_TRUE(m_launched.rootViewController);
+}
+
+void CounterFixture::relaunch()
+{
+    if (m_launched.delegate)
+        m_driver.terminate();
+    launch();
+}
+
+void CounterFixture::reloadView()
+{
+    counter().unloadView();
+    counter().view();
+}
+
+TilewiseViewController& CounterFixture::counter()
+{
+    return dynamic_cast<TilewiseViewController&>(*m_launched.rootViewController);
+}
+
+Tilewise& CounterFixture::delegate() { return dynamic_cast<Tilewise&>(*m_launched.delegate); }
+
+ui::Button& CounterFixture::fanButton(int fan)
+{
+    return dynamic_cast<ui::Button&>(*counter().view()->viewWithTag(fan));
+}
+
+bool CounterFixture::playHand(int winner, int loser, int fan, bool confirm)
+{
+    m_driver.chooseSegment(*counter().segName(), winner);
+    m_driver.chooseSegment(*counter().segNameLoser(), loser);
+    m_driver.tap(fanButton(fan));
+    auto alert = m_driver.currentAlert();
+    if (!alert || alert->title() != "點數")
+        return false;
+    m_driver.answerAlert(confirm ? "確定" : "取消點數");
+    return true;
+}
+
+std::array<int, 4> CounterFixture::totals()
+{
+    auto& c = counter();
+    return {c.getScore(0), c.getScore(1), c.getScore(2), c.getScore(3)};
+}
+
+db::Database& CounterFixture::database()
+{
+    if (!m_database) {
+        m_database = std::make_shared<db::Database>(m_documents.file("mahjong.db"));
+        m_database->open();
+    }
+    return *m_database;
+}
+
+int CounterFixture::countRows(const std::string& sql)
+{
+    db::ResultSet rs = database().executeQuery(sql);
+    int n = rs.next() ? rs.intForColumn("n") : -1;
+    rs.close();
+    return n;
+}
+
+std::optional<std::array<int, 4>> CounterFixture::newestSnapshotTotals()
+{
+    db::ResultSet rs = database().executeQuery("SELECT * FROM accuScore order by time desc");
+    std::optional<std::array<int, 4>> totals;
+    if (rs.next())
+        totals = std::array<int, 4> {rs.intForColumn("player1"), rs.intForColumn("player2"),
+                                     rs.intForColumn("player3"), rs.intForColumn("player4")};
+    rs.close();
+    return totals;
+}

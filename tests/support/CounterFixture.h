@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/backend/HeadlessDriver.h"
+#include "platform/ui/ApplicationMain.h"
+#include "support/TempDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace db {
+class Database;
+}
+namespace ui {
+class Button;
+}
+class Tilewise;
+class TilewiseViewController;
+
+// The whole app, launched headless from the main layout on a documents
+// directory of the test's own. Nothing is launched until launch(), so a test
+// may write the store or the preferences first.
+class CounterFixture : public ::testing::Test {
+protected:
+    CounterFixture();
+    ~CounterFixture() override;
+
+    // A fresh process start on the current documents: preferences read
+    // again, a new delegate, window and counter screen.
+    void launch();
+    // Ends the running app as the platform would (it flushes its
+    // preferences), then launch().
+    void relaunch();
+    // The platform's memory-warning unload of the counter view, then its load.
+    void reloadView();
+
+    TempDocuments& documents() { return m_documents; }
+    backend::HeadlessDriver& driver() { return m_driver; }
+    TilewiseViewController& counter();
+    Tilewise& delegate();
+    const ui::LaunchedApplication& launched() const { return m_launched; }
+
+    // Chooses winner and loser (4: self-draw), taps the fan button and, when
+    // an alert asks, answers "確定" or "取消點數". True when the alert asked.
+    bool playHand(int winner, int loser, int fan, bool confirm = true);
+    ui::Button& fanButton(int fan);
+    std::array<int, 4> totals();
+
+    // A connection of the test's own to "mahjong.db", opened on first use.
+    db::Database& database();
+    // The integer of the first column named "n" of the first row; -1 without a row.
+    int countRows(const std::string& sql);
+    // The newest accuScore row of any game; nullopt without one.
+    std::optional<std::array<int, 4>> newestSnapshotTotals();
+
+private:
+    TempDocuments m_documents;
+    backend::HeadlessDriver m_driver;
+    ui::LaunchedApplication m_launched;
+    std::shared_ptr<db::Database> m_database;
+};
