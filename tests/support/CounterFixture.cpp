@@ -47,6 +47,17 @@ void CounterFixture::relaunch()
     launch();
 }
 
+void CounterFixture::quit()
+{
+    if (m_launched.delegate)
+        m_driver.terminate();
+    m_launched = {};
+    ui::Application::shared().resetForTesting();
+    if (m_database)
+        m_database->close();
+    m_database.reset();
+}
+
 void CounterFixture::reloadView()
 {
     counter().unloadView();

@@ -34,6 +34,9 @@ protected:
     // Ends the running app as the platform would (it flushes its
     // preferences), then launch().
     void relaunch();
+    // Ends the running app and closes the test's own connection, so that
+    // nothing holds the store (to change its file, say).
+    void quit();
     // The platform's memory-warning unload of the counter view, then its load.
     void reloadView();
 
