@@ -11,7 +11,7 @@ export NODE_PATH := /usr/share/nodejs
 BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3
 BROWSER_PACKAGES := chromium fonts-wqy-microhei
 
-.PHONY: all deps browser-deps sqlite native web test test-native test-e2e run bench clean
+.PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench clean
 
 all: native web
 
@@ -48,3 +48,7 @@ bench: native
 
 clean:
 	rm -rf build
+
+# The full crash loop: 1,000 kills of the driver at random moments.
+soak: native
+	TILEWISE_CRASH_KILLS=1000 $(NATIVE)/crash_test --gtest_filter='CrashConsistency.*'
