@@ -1,0 +1,208 @@
+#include "support/CrashDriver.h"
+
+#include "counter/TilewiseViewController.h"
+#include "platform/backend/HeadlessDriver.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "records/EditRecordViewCtrl.h"
+#include "records/RecordViewControlClass.h"
+#include "settings/SettingViewController.h"
+#include "support/CrashApp.h"
+#include "support/CrashModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+backend::HeadlessDriver player;
+
+// Each call is one player action; the first that fails names the step's fault.
+bool require(bool done, const char* action, std::string& why)
+{
+    if (!done && why.empty())
+        why = action;
+    return done;
+}
+
+bool tapView(const std::shared_ptr<ui::View>& view, const char* action, std::string& why)
+{
+    return require(view && player.tap(*view), action, why);
+}
+
+bool answer(const std::string& title, const std::string& button, std::string& why)
+{
+    auto alert = player.currentAlert();
+    if (!require(alert && alert->title() == title, "the expected alert", why))
+        return false;
+    return require(player.answerAlert(button), "the alert's button", why);
+}
+
+bool chooseBoth(ui::SegmentedControl* winner, ui::SegmentedControl* loser, const CrashOp& op, std::string& why)
+{
+    return require(winner && player.chooseSegment(*winner, op.winIdx), "the winner segment", why) &&
+           require(loser && player.chooseSegment(*loser, op.loserIdx), "the loser segment", why);
+}
+
+bool typeName(const std::shared_ptr<ui::TextField>& field, const std::string& name, std::string& why)
+{
+    if (field && field->text() == name)
+        return true;
+    return require(field && player.typeText(*field, name), "typing a name", why);
+}
+
+void appendStepCount(int fd, long steps)
+{
+    std::string line = std::to_string(steps) + "\n";
+    if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+        ::fsync(fd);
+}
+
+} // namespace
+
+std::shared_ptr<ui::Control> CrashDriver::controlWithAction(ui::View& root, const std::string& action)
+{
+    if (auto* control = dynamic_cast<ui::Control*>(&root)) {
+        auto names = control->actionsForControlEvent(ui::ControlEvent::TouchUpInside);
+        if (std::find(names.begin(), names.end(), action) != names.end())
+            return std::static_pointer_cast<ui::Control>(root.shared_from_this());
+    }
+    for (const auto& child : root.subviews())
+        if (auto found = controlWithAction(*child, action))
+            return found;
+    return nullptr;
+}
+
+bool CrashDriver::perform(const CrashOp& op, std::string& why)
+{
+    switch (op.kind) {
+    case CrashOpKind::Hand: return playHand(op, why);
+    case CrashOpKind::WindButton: return tapView(m_counter.btnWind(), "the wind button", why);
+    case CrashOpKind::RoundButton: return tapView(m_counter.btnRound(), "the round button", why);
+    case CrashOpKind::WheelTurn: return turnWheel(op, why);
+    case CrashOpKind::Correction:
+    case CrashOpKind::Deletion: return changeListedHand(op, why);
+    case CrashOpKind::Settings: return changeSettings(op, why);
+    case CrashOpKind::HalvingToggle: return toggleHalving(why);
+    case CrashOpKind::Reset: return reset(why);
+    }
+    return false;
+}
+
+bool CrashDriver::playHand(const CrashOp& op, std::string& why)
+{
+    return chooseBoth(m_counter.segName().get(), m_counter.segNameLoser().get(), op, why) &&
+           tapView(m_counter.view()->viewWithTag(op.fan), "the fan button", why) && answer("點數", "確定", why);
+}
+
+bool CrashDriver::turnWheel(const CrashOp& op, std::string& why)
+{
+    auto& picker = m_counter.pickerView;
+    if (!require(picker != nullptr, "the picker", why))
+        return false;
+    // Rows run from the largest total down, one apart.
+    int row = picker->selectedRowInComponent(op.index) - op.delta;
+    return require(player.turnWheel(*picker, op.index, row), "turning a wheel", why);
+}
+
+bool CrashDriver::changeListedHand(const CrashOp& op, std::string& why)
+{
+    if (!tapView(m_counter.btnRecord(), "the record button", why))
+        return false;
+    auto list = m_counter.recordViewControlClass;
+    auto table = list ? list->tvHist() : nullptr;
+    auto path = ui::IndexPath::forRow(op.index, 0);
+    if (!require(table && player.swipeRow(*table, path) == std::optional<std::string>("更正"), "the swipe", why) ||
+        !require(player.tapDeleteConfirmation(*table, path), "更正", why))
+        return false;
+    auto editor = list->editRecordViewCtrl;
+    if (!require(editor != nullptr, "the editor", why))
+        return false;
+    bool changed = op.kind == CrashOpKind::Deletion
+        ? tapView(controlWithAction(*editor->view(), "btnDelete:"), "the delete button", why) &&
+              answer("刪除點數", "確定", why)
+        : chooseBoth(editor->segName().get(), editor->segNameLoser().get(), op, why) &&
+              tapView(editor->view()->viewWithTag(op.fan), "the editor's fan button", why) &&
+              answer("點數修改", "確定", why);
+    return changed && tapView(controlWithAction(*list->view(), "btnReturn:"), "the list's return button", why);
+}
+
+bool CrashDriver::openSettings(std::string& why)
+{
+    return tapView(m_counter.btnMenu(), "the menu button", why) &&
+           require(player.chooseActionSheetItem("設定"), "設定", why) &&
+           require(m_counter.settingViewController != nullptr, "the settings screen", why);
+}
+
+bool CrashDriver::changeSettings(const CrashOp& op, std::string& why)
+{
+    if (!openSettings(why))
+        return false;
+    SettingViewController& screen = *m_counter.settingViewController;
+    bool typed = typeName(screen.txtName0(), op.names[0], why) && typeName(screen.txtName1(), op.names[1], why) &&
+                 typeName(screen.txtName2(), op.names[2], why) && typeName(screen.txtName3(), op.names[3], why);
+    return typed &&
+           require(screen.segScoreType() && player.chooseSegment(*screen.segScoreType(), op.scoreType),
+                   "the score type", why) &&
+           tapView(controlWithAction(*screen.view(), "handleBtnOk"), "the OK button", why);
+}
+
+bool CrashDriver::toggleHalving(std::string& why)
+{
+    if (!openSettings(why))
+        return false;
+    SettingViewController& screen = *m_counter.settingViewController;
+    return require(screen.swiDivide2() && player.toggleSwitch(*screen.swiDivide2()), "the halving switch", why) &&
+           tapView(controlWithAction(*screen.view(), "handleBtnCancel"), "the cancel button", why);
+}
+
+bool CrashDriver::reset(std::string& why)
+{
+    return tapView(m_counter.btnMenu(), "the menu button", why) &&
+           require(player.chooseActionSheetItem("重置"), "重置", why) && answer("重置", "是", why);
+}
+
+int runCrashDriver(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s documents seed step-log start-step [steps]\n", argv[0]);
+        return 2;
+    }
+    const std::uint32_t seed = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    const long start = std::strtol(argv[4], nullptr, 10);
+    const long steps = argc > 5 ? std::strtol(argv[5], nullptr, 10) : 1000000;
+    int logFd = ::open(argv[3], O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (logFd < 0)
+        return 2;
+    foundation::setLogSink([](const std::string&) {});
+    CrashApp app(argv[1]);
+    if (!app.launched())
+        return 2;
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    CrashState state = CrashModel::initialState();
+    CrashModel::advance(state, seed, 0, start);
+    CrashDriver driver(app.counter());
+    for (long step = start; step < start + steps; ++step) {
+        CrashOp op = CrashModel::makeOp(seed, step, state);
+        std::string why;
+        if (!driver.perform(op, why)) {
+            std::fprintf(stderr, "step %ld (%s): %s refused\n", step, CrashModel::describe(op).c_str(), why.c_str());
+            return 3;
+        }
+        CrashModel::apply(state, op);
+        appendStepCount(logFd, step + 1);
+    }
+    ::close(logFd);
+    return 0;
+}

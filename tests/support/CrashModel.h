@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The observable game after a number of steps of a seeded session, worked
+// out without the app: what a restart must show if nothing confirmed is lost
+// and no write group is half-stored.
+
+struct CrashHand {
+    int winIdx = 0;
+    int loserIdx = 0;
+    int fan = 0;
+    int jong = 0;
+    int wind = 0;
+    int round = 0;
+    std::array<int, 4> changes{};
+
+    bool operator==(const CrashHand&) const = default;
+};
+
+struct CrashState {
+    std::vector<CrashHand> hands;
+    std::array<int, 4> totals{};
+    int jong = 0;
+    int wind = 0;
+    int round = 0;
+    int scoreType = 0;
+    bool halving = false;
+    // What the counter screen shows (the preferences) and what the record
+    // list shows (the newest names snapshot).
+    std::array<std::string, 4> names;
+    std::array<std::string, 4> listNames;
+
+    bool operator==(const CrashState&) const = default;
+};
+
+enum class CrashOpKind { Hand, WindButton, RoundButton, WheelTurn, Correction, Deletion, Settings, HalvingToggle, Reset };
+
+struct CrashOp {
+    CrashOpKind kind = CrashOpKind::Hand;
+    int winIdx = 0;
+    int loserIdx = 0;
+    int fan = 1;
+    // The wheel, or the listed hand.
+    int index = 0;
+    int delta = 0;
+    int scoreType = 0;
+    std::array<std::string, 4> names;
+};
+
+class CrashModel {
+public:
+    static CrashState initialState();
+    // The step's operation: a function of the seed, the step and the state.
+    static CrashOp makeOp(std::uint32_t seed, long step, const CrashState& state);
+    static void apply(CrashState& state, const CrashOp& op);
+    // Advances a state that stands after `from` steps to `to` steps.
+    static void advance(CrashState& state, std::uint32_t seed, long from, long to);
+
+    // The record list's two lines per hand; the context line without its time.
+    static std::vector<std::string> resultLines(const CrashState& state);
+    static std::vector<std::string> contextLines(const CrashState& state);
+    static std::string describe(const CrashOp& op);
+    static std::string describe(const CrashState& state);
+    // The names a session types, bad ones among them.
+    static const std::vector<std::string>& namePool();
+};
