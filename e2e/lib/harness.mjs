@@ -6,7 +6,9 @@ import { execFileSync } from 'node:child_process';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
-export const distDir = resolve(new URL('.', import.meta.url).pathname, '../../build/web/dist');
+export const distDir = process.env.TILEWISE_DIST
+  ? resolve(process.env.TILEWISE_DIST)
+  : resolve(new URL('.', import.meta.url).pathname, '../../build/web/dist');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',

@@ -100,6 +100,12 @@ ui::View* Input::reachableView(ViewId id)
     return view;
 }
 
+ui::View* Input::keyWindowView(ViewId id)
+{
+    ui::Window* window = ui::Application::shared().keyWindow();
+    return window ? findView(*window, id) : nullptr;
+}
+
 bool Input::tap(ViewId id)
 {
     EndOfEvent end;

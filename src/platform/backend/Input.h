@@ -20,6 +20,8 @@ public:
 
     // A view reachable by a finger now, or nullptr.
     static ui::View* reachableView(ViewId id);
+    // A view of the key window, reachable or not (a renderer drawing it).
+    static ui::View* keyWindowView(ViewId id);
 
     static bool tap(ViewId id);
     // A point in the key window's coordinates.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Status.h"
+#include "platform/db/StoreWrites.h"
 
 #include <sqlite3.h>
 
@@ -87,8 +88,13 @@ bool Database::executeUpdate(std::string_view sql, std::initializer_list<Arg> ar
     do {
         code = sqlite3_step(statement->handle());
     } while (code == SQLITE_ROW);
+    bool wrote = !sqlite3_stmt_readonly(statement->handle());
     statement->finalize();
-    return check(code);
+    if (!check(code))
+        return false;
+    if (wrote)
+        StoreWrites::note();
+    return true;
 }
 
 bool Database::beginTransaction()

@@ -1,0 +1,151 @@
+#include "platform/backend/web/DomRenderer.h"
+
+#include "platform/backend/web/DomBridge.h"
+#include "platform/backend/web/DomDescription.h"
+#include "platform/db/StoreWrites.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ModalView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace backend {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr unsigned everything =
+    ui::ChangeFrame | ui::ChangeHidden | ui::ChangeStyle | ui::ChangeContent | ui::ChangeSubviews;
+
+void markTree(ui::View& view)
+{
+    view.markDirty(everything);
+    for (auto& subview : view.subviews())
+        markTree(*subview);
+}
+
+// Rows a little past both edges are drawn too, so a short scroll shows no gap.
+constexpr int rowMargin = 4;
+
+void loadRowsOf(ui::TableView& table)
+{
+    double top = tw_dom_scroll_top(static_cast<double>(table.id()));
+    double bottom = top + table.frame().height();
+    double rowHeight = std::max(1.0, table.rowHeight());
+    double sectionTop = 0;
+    for (int s = 0; s < table.numberOfSections(); ++s) {
+        if (table.titleForHeaderInSection(s))
+            sectionTop += table.sectionHeaderHeight();
+        int rows = table.numberOfRowsInSection(s);
+        int first = std::max(0, static_cast<int>(std::floor((top - sectionTop) / rowHeight)) - rowMargin);
+        int last = std::min(rows - 1, static_cast<int>(std::floor((bottom - sectionTop) / rowHeight)) + rowMargin);
+        for (int r = first; r <= last; ++r)
+            table.cellForRowAtIndexPath(ui::IndexPath{s, r});
+        sectionTop += rowHeight * rows;
+    }
+}
+
+} // namespace
+
+void DomRenderer::install() { ui::Application::shared().setRenderer(std::make_unique<DomRenderer>()); }
+
+void DomRenderer::viewChanged(ui::View& view, unsigned changes)
+{
+    auto& pending = m_pending[view.id()];
+    pending.changes |= changes;
+    if (pending.view.expired())
+        pending.view = view.weak_from_this();
+}
+
+void DomRenderer::viewRemoved(ui::View& view) { m_events.push_back(json{{"detach", view.id()}}); }
+
+void DomRenderer::viewDestroyed(std::uint64_t viewId)
+{
+    m_pending.erase(viewId);
+    m_events.push_back(json{{"destroy", viewId}});
+}
+
+void DomRenderer::modalPresented(ui::ModalView& modal) { m_events.push_back(DomDescription::describeModal(modal)); }
+
+void DomRenderer::modalDismissed(ui::ModalView& modal) { m_events.push_back(json{{"unmodal", modal.id()}}); }
+
+void DomRenderer::firstResponderChanged(ui::Control* control)
+{
+    m_events.push_back(json{{"focus", control ? static_cast<ui::View*>(control)->id() : 0}});
+}
+
+void DomRenderer::flush()
+{
+    if (m_flushing)
+        return;
+    m_flushing = true;
+    json batch = json::object();
+    showWindow(batch);
+    loadVisibleRows();
+    describeChanges(batch);
+    std::string text = batch.dump(-1, ' ', false, json::error_handler_t::replace);
+    tw_dom_apply(text.c_str(), static_cast<int>(text.size()));
+    m_flushing = false;
+    persistIfStoreWritten();
+}
+
+// A window shown for the first time is drawn whole: views made before this
+// renderer was installed never told it about themselves.
+void DomRenderer::showWindow(json& batch)
+{
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window || window->id() == m_shownWindow)
+        return;
+    m_shownWindow = window->id();
+    markTree(*window);
+    batch["root"] = m_shownWindow;
+}
+
+// Tables ask their data source only for the rows on screen, so the cells
+// must exist before the batch is described.
+void DomRenderer::loadVisibleRows()
+{
+    std::vector<std::shared_ptr<ui::View>> tables;
+    for (auto& [id, pending] : m_pending) {
+        auto view = pending.view.lock();
+        if (view && dynamic_cast<ui::TableView*>(view.get()) && view->window())
+            tables.push_back(view);
+    }
+    for (auto& table : tables)
+        loadRowsOf(static_cast<ui::TableView&>(*table));
+}
+
+void DomRenderer::describeChanges(json& batch)
+{
+    json views = json::array();
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (auto& [id, change] : pending) {
+        auto view = change.view.lock();
+        if (view && view->window())
+            views.push_back(DomDescription::describe(*view, change.changes));
+    }
+    batch["views"] = std::move(views);
+    batch["events"] = std::move(m_events);
+    m_events.clear();
+}
+
+void DomRenderer::persistIfStoreWritten()
+{
+    unsigned long long writes = db::StoreWrites::count();
+    if (writes == m_persistedWrites)
+        return;
+    m_persistedWrites = writes;
+    tw_dom_persist();
+}
+
+void DomRenderer::idleTimerDisabledChanged(bool disabled) { tw_dom_wake_lock(disabled ? 1 : 0); }
+
+void DomRenderer::openURL(const std::string& url) { tw_dom_open_url(url.c_str()); }
+
+} // namespace backend

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/backend/Renderer.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <vector>
+
+namespace backend {
+
+// Draws the toolkit into the page: each view is an absolutely positioned
+// element. Views mark what changed; the flush at the end of the event reads
+// those views and hands the page one batch (see dom.js). It keeps only the
+// set of changed views between flushes, never a copy of their state.
+class DomRenderer : public Renderer {
+public:
+    // Makes a DOM renderer the application's; the page calls this before main.
+    static void install();
+
+    void viewChanged(ui::View& view, unsigned changes) override;
+    void viewRemoved(ui::View& view) override;
+    void viewDestroyed(std::uint64_t viewId) override;
+    void modalPresented(ui::ModalView& modal) override;
+    void modalDismissed(ui::ModalView& modal) override;
+    void firstResponderChanged(ui::Control* control) override;
+    void flush() override;
+
+    void idleTimerDisabledChanged(bool disabled) override;
+    void openURL(const std::string& url) override;
+
+private:
+    struct Pending {
+        std::weak_ptr<ui::View> view;
+        unsigned changes = 0;
+    };
+
+    void showWindow(nlohmann::json& batch);
+    void loadVisibleRows();
+    void describeChanges(nlohmann::json& batch);
+    void persistIfStoreWritten();
+
+    std::map<std::uint64_t, Pending> m_pending;
+    std::vector<nlohmann::json> m_events; // detach, destroy, modal, focus: in order
+    std::uint64_t m_shownWindow = 0;
+    unsigned long long m_persistedWrites = 0;
+    bool m_flushing = false;
+};
+
+} // namespace backend
