@@ -450,4 +450,17 @@ TEST_F(RecordsTest, ReturningAndOpeningAgainBuildsTheListAfresh)
     EXPECT_EQ(table().numberOfRowsInSection(0), 2);
 }
 
+TEST_F(RecordsTest, RowsOfTheWindAndRoundButtonsAreNotListed)
+{
+    launch();
+    ASSERT_TRUE(playHand(1, 4, 3));
+    EXPECT_TRUE(driver().tap(*counter().btnWind()));
+    EXPECT_TRUE(driver().tap(*counter().btnRound()));
+    ASSERT_EQ(countRows("SELECT count(*) AS n FROM score"), 3);
+    openList();
+    auto lines = shownLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].second, "玩家乙自摸，3番，24點。");
+}
+
 } // namespace
