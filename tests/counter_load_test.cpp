@@ -235,6 +235,16 @@ TEST_F(CounterLoadTest, StampsStayAfterTheNewestStoredTimeWhenTheClockIsBehind)
     EXPECT_EQ(totals(), (std::array {0, 8, -8, 0}));
 }
 
+TEST_F(CounterLoadTest, AnAbsentDocumentsDirectoryIsCreated)
+{
+    const std::string nested = documents().file("not/yet/there");
+    foundation::setDocumentsDirectory(nested);
+    launch();
+    EXPECT_EQ(counter().numPlayers, 4);
+    EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/mahjong.db"));
+    EXPECT_TRUE(playHand(2, 1, 1));
+}
+
 TEST_F(CounterLoadTest, ADocumentsDirectoryThatCannotExistEndsTheLoadQuietly)
 {
     writeFile(documents().file("plain"), "a file, not a folder");

@@ -32,6 +32,7 @@ void TilewiseViewController::btnMultiplerClicked(ui::Control& sender)
     winIdx = m_segName ? m_segName->selectedSegmentIndex() : -1;
     loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
     multipler = sender.tag();
+    sender.resignFirstResponder();
     if (winIdx < 0 || loserIdx < 0 || winIdx == loserIdx)
         return;
 
