@@ -12,7 +12,10 @@ namespace {
 
 std::tm localParts(double unixSeconds)
 {
-    ::tzset();
+    // Reading the zone once is enough: setTimeZoneForTesting re-reads it, and
+    // a per-call tzset was a third of the cost of listing a long game.
+    static const bool zoneRead = (::tzset(), true);
+    (void)zoneRead;
     std::time_t whole = static_cast<std::time_t>(std::floor(unixSeconds));
     std::tm parts {};
     ::localtime_r(&whole, &parts);
@@ -22,8 +25,18 @@ std::tm localParts(double unixSeconds)
 void appendNumber(std::string& out, int value, int digits)
 {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
-    out += buffer;
+    int length = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        buffer[length++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 && length < 15);
+    while (length < digits && length < 15)
+        buffer[length++] = '0';
+    if (value < 0)
+        out += '-';
+    while (length > 0)
+        out += buffer[--length];
 }
 
 // The field that a run of one letter stands for, or -1 for a literal.
