@@ -130,7 +130,9 @@ void TilewiseViewController::resumeGame()
         wind = rs.intForColumn("wind");
         round = rs.intForColumn("round");
         winIdx = rs.intForColumn("winIdx");
-        gameId = rs.stringForColumn("gameId").value_or(gameId);
+        // The game identifier is never empty, whatever a row holds.
+        if (auto stored = rs.stringForColumn("gameId"); stored && !stored->empty())
+            gameId = *stored;
         int rowLoserIdx = rs.intForColumn("loserIdx");
         int rowMultipler = rs.intForColumn("multipler");
         foundation::log("loaded. %@ %d %d %d", {gameId, winIdx, rowLoserIdx, rowMultipler});
