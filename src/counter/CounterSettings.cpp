@@ -51,6 +51,10 @@ bool storeSettings(TilewiseViewController& counter, const Names& names, int oldT
     group.run("insert into playerName (player1, player2, player3, player4, time) values (?, ?, ?, ?, ?)",
               {names[0], names[1], names[2], names[3], store::Timestamps::next()});
     group.run("update setting set scoreType = ?", {counter.scoreType});
+    // A setting table found without its row would drop every choice made
+    // here at the next start; the first confirmation gives it the row.
+    group.run("insert into setting (scoreType) select ? where not exists (select 1 from setting)",
+              {counter.scoreType});
     if (counter.scoreType != oldType && group.ok()) {
         std::array<int, 4> totals = Common::calcAccuScore(*counter.db, counter.gameId, counter.scoreType);
         // The rebuild reports no failure of its own; a query that could not
@@ -88,7 +92,9 @@ void TilewiseViewController::doUpdateSettingFromSettingView()
     Names names = {textOf(screen.txtName0()), textOf(screen.txtName1()), textOf(screen.txtName2()),
                    textOf(screen.txtName3())};
     int oldType = scoreType;
-    if (screen.segScoreType())
+    // Only the two tables exist; no selection keeps the type in force.
+    if (screen.segScoreType() && (screen.segScoreType()->selectedSegmentIndex() == 0 ||
+                                  screen.segScoreType()->selectedSegmentIndex() == 1))
         scoreType = screen.segScoreType()->selectedSegmentIndex();
     for (int i = 0; i < numPlayers && i < 4; ++i) {
         setSegmentTitle(segName(), names[static_cast<std::size_t>(i)], i);

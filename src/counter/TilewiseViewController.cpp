@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Uuid.h"
@@ -57,7 +58,11 @@ TilewiseViewController::TilewiseViewController()
     bindAction("handleBtnRound", [this](ui::Control&) { handleBtnRound(); });
 }
 
-TilewiseViewController::~TilewiseViewController() = default;
+TilewiseViewController::~TilewiseViewController()
+{
+    // The centre holds observers by address only.
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 std::string TilewiseViewController::generateUuidString() { return foundation::makeUuidString(); }
 
