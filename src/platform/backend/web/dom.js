@@ -18,7 +18,8 @@ mergeInto(LibraryManager.library, {
     pickerRow: 36,
     wakeLock: null,
     gesture: null,
-    swallowClick: false,
+    // The click that ends a drag of this element is not a tap.
+    dragged: null,
 
     start: function () {
       if (TW.started) return;
@@ -40,7 +41,13 @@ mergeInto(LibraryManager.library, {
           if ('detach' in e) TW.detach(e.detach);
           else if ('destroy' in e) TW.destroy(e.destroy);
         });
-        views.forEach(function (op) { if (op.kids) TW.order(TW.els.get(op.id), op.kids); });
+        var boxes = new Set();
+        views.forEach(function (op) {
+          var el = TW.els.get(op.id);
+          if (op.kids && el) { TW.order(el, op.kids); boxes.add(el.twKids); }
+          if (el && (op.f || 'h' in op) && el.parentElement) boxes.add(el.parentElement);
+        });
+        boxes.forEach(TW.cover);
         if ('root' in batch) TW.showRoot(batch.root);
         events.forEach(function (e) {
           if ('modal' in e) TW.showModal(e);
@@ -86,12 +93,10 @@ mergeInto(LibraryManager.library, {
       segments: function (el) { el.setAttribute('role', 'radiogroup'); },
       picker: function (el) { el.twWheels = []; },
       table: function (el) {
-        el.setAttribute('role', 'list');
         el.twKids = TW.part(el, 'div', 'tc');
         el.twHeads = TW.part(el.twKids, 'div', 'heads');
         el.addEventListener('scroll', function () { TW.scrolled(el); }, { passive: true });
       },
-      cell: function (el) { el.setAttribute('role', 'listitem'); },
       field: function (el) {
         el.type = 'text';
         el.autocomplete = 'off';
@@ -314,6 +319,31 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // A screen laid over others hides them from touch and from screen
+    // readers alike: a view wholly under an opaque later sibling is inert.
+    cover: function (box) {
+      if (!box) return;
+      var kids = Array.prototype.filter.call(box.children, function (c) { return c.dataset && c.dataset.vid; });
+      var rects = kids.map(TW.rectOf);
+      kids.forEach(function (kid, i) {
+        var covered = false;
+        for (var j = i + 1; j < kids.length && !covered; ++j)
+          covered = !kids[j].hidden && TW.opaque(kids[j]) && TW.inside(rects[i], rects[j]);
+        if (kid.inert !== covered) kid.inert = covered;
+      });
+    },
+
+    rectOf: function (el) {
+      var s = el.style;
+      return [parseFloat(s.left) || 0, parseFloat(s.top) || 0, parseFloat(s.width) || 0, parseFloat(s.height) || 0];
+    },
+
+    inside: function (a, b) {
+      return a[0] >= b[0] && a[1] >= b[1] && a[0] + a[2] <= b[0] + b[2] && a[1] + a[3] <= b[1] + b[3];
+    },
+
+    opaque: function (el) { return el.style.backgroundColor.indexOf('rgb(') === 0; },
+
     detach: function (id) {
       var el = TW.els.get(id);
       if (el) el.remove();
@@ -394,7 +424,7 @@ mergeInto(LibraryManager.library, {
     wheelDown: function (e, w) {
       var picker = w.parentElement;
       w.setPointerCapture && w.setPointerCapture(e.pointerId);
-      TW.gesture = { kind: 'wheel', picker: picker, c: w.twComponent, y0: e.clientY,
+      TW.gesture = { kind: 'wheel', wheel: w, picker: picker, c: w.twComponent, y0: e.clientY,
                      base: picker.twSel[w.twComponent], pos: picker.twSel[w.twComponent], id: e.pointerId,
                      lastY: e.clientY, lastT: e.timeStamp, v: 0 };
     },
@@ -451,7 +481,6 @@ mergeInto(LibraryManager.library, {
       var dx = e.clientX - g.x0, dy = e.clientY - g.y0;
       if (g.swiped || dx > -30 || Math.abs(dy) > Math.abs(dx) / 2 || !g.cell.twPath) return;
       g.swiped = true;
-      TW.swallowClick = true;
       _tw_swipe_row(Number(g.table.dataset.vid), g.cell.twPath[0], g.cell.twPath[1]);
     },
 
@@ -525,8 +554,9 @@ mergeInto(LibraryManager.library, {
 
     click: function (e) {
       if (TW.applying) return;
-      if (TW.swallowClick) { TW.swallowClick = false; return; }
-      var t = e.target;
+      var t = e.target, d = TW.dragged;
+      TW.dragged = null;
+      if (d && performance.now() < d.until && d.el.contains(t)) return;
       var modalButton = t.closest('.modal .mb');
       if (modalButton) { _tw_choose_modal_button(Number(modalButton.dataset.index)); return; }
       var del = t.closest('.del');
@@ -567,10 +597,9 @@ mergeInto(LibraryManager.library, {
       var g = TW.gesture;
       if (!g || g.id !== e.pointerId) return;
       TW.gesture = null;
-      if (g.kind === 'wheel') {
-        if (Math.abs(e.clientY - g.y0) > 4) TW.swallowClick = true;
-        TW.wheelUp(g);
-      }
+      var dragged = g.kind === 'wheel' ? Math.abs(e.clientY - g.y0) > 4 : g.swiped;
+      if (dragged) TW.dragged = { el: g.kind === 'wheel' ? g.wheel : g.cell, until: performance.now() + 350 };
+      if (g.kind === 'wheel') TW.wheelUp(g);
     },
 
     cancel: function (e) {

@@ -1,0 +1,123 @@
+// What a player does with Tilewise in the browser, as steps the tests share:
+// open the app, choose players, tap fans, answer alerts, swipe rows, and read
+// the totals off the wheels the way a screen reader does.
+import { mkdir, readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
+import { serve, launch, phone, watch } from './harness.mjs';
+
+export const outputDir = resolve(new URL('.', import.meta.url).pathname, '../output');
+const require = createRequire(import.meta.url);
+
+// A fresh browser (and so a fresh profile) per test, with the bundle served.
+export async function session(t) {
+  const server = await serve();
+  const browser = await launch();
+  t.after(async () => { await browser.close(); await server.close(); });
+  return { server, browser };
+}
+
+export async function newPhone(browser) {
+  return browser.newContext(phone);
+}
+
+export async function openApp(context, url) {
+  const page = await context.newPage();
+  const problems = watch(page);
+  await page.goto(url);
+  await page.waitForSelector('html[data-shown]', { timeout: 15000 });
+  return { page, problems };
+}
+
+export async function reload(page) {
+  await page.reload();
+  await page.waitForSelector('html[data-shown]', { timeout: 15000 });
+}
+
+// What a player can reach: not under a screen laid over it, nor under an alert.
+const live = ':not([inert]):not([inert] *)';
+export const outlet = (page, name) => page.locator(`[data-outlet="${name}"]${live}`);
+export const tagged = (page, tag) => page.locator(`.window [data-tag="${tag}"]${live}`);
+export const button = (page, title) =>
+  page.getByRole('button', { name: title, exact: true }).and(page.locator(`.window .button${live}`));
+
+export async function totals(page) {
+  return page.locator('[data-outlet="pickerView"] [role="spinbutton"]').evaluateAll(
+    (wheels) => wheels.map((w) => Number(w.getAttribute('aria-valuenow'))));
+}
+
+// A segment by its title, within the segmented control of that outlet.
+export async function choose(page, outletName, title) {
+  await outlet(page, outletName).getByRole('radio', { name: title, exact: true }).tap();
+}
+
+export async function tapFan(page, fan) {
+  await tagged(page, fan).tap();
+}
+
+export function modal(page) {
+  return page.locator('.modal:not([inert]) [role="alertdialog"], .modal:not([inert]) [role="dialog"]').last();
+}
+
+export async function answer(page, buttonTitle) {
+  await modal(page).getByRole('button', { name: buttonTitle, exact: true }).tap();
+}
+
+// Waits until every sync requested so far has finished well.
+export async function synced(page) {
+  await page.waitForFunction(() => {
+    const root = document.documentElement;
+    return root.dataset.sync === 'done' && root.dataset.synced === root.dataset.syncRequested;
+  }, null, { timeout: 10000 });
+}
+
+export async function playHand(page, { winner, loser, fan }) {
+  await choose(page, 'segName', winner);
+  await choose(page, 'segNameLoser', loser);
+  await tapFan(page, fan);
+  await answer(page, '確定');
+}
+
+// A finger dragging leftwards along an element, as CDP touch events: the
+// page sees touch and pointer events, as on a phone.
+export async function swipeLeft(page, locator) {
+  const box = await locator.boundingBox();
+  const y = box.y + box.height / 2;
+  const cdp = await page.context().newCDPSession(page);
+  const at = (x) => [{ x, y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(box.x + box.width - 20) });
+  for (let i = 1; i <= 6; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(box.x + box.width - 20 - i * 25) });
+    await page.waitForTimeout(16);
+  }
+  // The finger rests before it lifts, so the swipe ends without a fling.
+  await page.waitForTimeout(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// The same with a mouse, as on a desktop.
+export async function dragLeft(page, locator) {
+  const box = await locator.boundingBox();
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + box.width - 20, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width - 170, y, { steps: 6 });
+  await page.mouse.up();
+}
+
+export async function screenshot(page, name) {
+  await mkdir(outputDir, { recursive: true });
+  await page.screenshot({ path: resolve(outputDir, `${name}.png`) });
+}
+
+// axe-core's serious and critical findings on the page as it stands.
+export async function accessibilityProblems(page) {
+  const source = await readFile(require.resolve('axe-core/axe.min.js'), 'utf8');
+  await page.evaluate(source);
+  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
