@@ -4,14 +4,17 @@
 #include "app/ModelManager.h"
 #include "counter/TilewiseViewController.h"
 #include "platform/db/Database.h"
+#include "platform/backend/HeadlessDriver.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/TableView.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordViewControlClass.h"
 #include "settings/SettingViewController.h"
 #include "support/CounterFixture.h"
+#include "support/CrashApp.h"
 #include "support/CrashDriver.h"
 
 #include <gtest/gtest.h>
@@ -185,8 +188,36 @@ TEST_F(BadFiles, AStoreThatIsADirectoryIsLeftAlone)
     EXPECT_EQ(readBytes(storePath() + "/inside"), "kept");
 }
 
+// The app as nobody on the documents: failure bits, never a return into
+// the test runner (this runs in a forked child).
+int runAsNobody(const std::string& documents, const std::string& resources, uid_t nobody)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+        return 64;
+    ui::Resources::setDirectory(resources);
+    CrashApp app(documents);
+    if (!app.launched())
+        return 32;
+    TilewiseViewController& c = app.counter();
+    backend::HeadlessDriver player;
+    auto totals = [&c] { return std::array<int, 4>{c.getScore(0), c.getScore(1), c.getScore(2), c.getScore(3)}; };
+    const std::array<int, 4> stored = totals();
+    int failures = stored == std::array<int, 4>{} ? 1 : 0; // the stored totals are shown
+    failures |= c.btnDice() && player.tap(*c.btnDice()) && player.answerAlert(0) ? 0 : 2;
+    player.chooseSegment(*c.segName(), 0);
+    player.chooseSegment(*c.segNameLoser(), 2);
+    if (auto fan = c.view()->viewWithTag(4))
+        player.tap(*fan);
+    player.answerAlert("確定");
+    failures |= totals() == stored ? 0 : 4; // the refused hand is not shown
+    player.tap(*c.btnRecord());
+    failures |= c.recordViewControlClass && c.recordViewControlClass->ar_histStr.size() == 3 ? 0 : 8;
+    return failures;
+}
+
 // Root is stopped by no permission, so the app runs as nobody here, in a
-// child process, on the test's folder handed to nobody.
+// child process, on the test's folder handed to nobody, with a copy of the
+// resources that nobody can read wherever the repository lives.
 TEST_F(BadFiles, AReadOnlyStoreShowsWhatItHoldsAndIsNotWritten)
 {
     if (::geteuid() != 0)
@@ -197,29 +228,21 @@ TEST_F(BadFiles, AReadOnlyStoreShowsWhatItHoldsAndIsNotWritten)
         ASSERT_EQ(::chown(entry.path().c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chown(documents().path().c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+    char pattern[] = "/tmp/tilewise-resources-XXXXXX";
+    const std::string resources = ::mkdtemp(pattern);
+    fs::copy(ui::Resources::directory(), resources, fs::copy_options::recursive);
+    fs::permissions(resources, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
 
     pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(10);
-        launch();
-        auto& c = counter();
-        const std::array<int, 4> stored = totals();
-        int failures = 0;
-        failures |= stored == std::array<int, 4>{} ? 1 : 0;      // the stored totals are shown
-        failures |= c.btnDice() && driver().tap(*c.btnDice()) ? 0 : 2;
-        driver().answerAlert(0);
-        playHand(0, 2, 4);
-        failures |= totals() == stored ? 0 : 4;                  // the refused hand is not shown
-        driver().tap(*c.btnRecord());
-        failures |= c.recordViewControlClass && c.recordViewControlClass->ar_histStr.size() == 3 ? 0 : 8;
-        ::_exit(failures);
-    }
+    if (child == 0)
+        ::_exit(runAsNobody(documents().path(), resources, nobody));
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::remove_all(resources);
     ASSERT_TRUE(WIFEXITED(status)) << "the app died as nobody, signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: totals not shown, 2: no answer to a tap, 4: a refused hand shown, "
-                                         "8: hands not listed";
+                                         "8: hands not listed, 32: no launch, 64: could not become nobody";
     EXPECT_TRUE(holdsBytes(storePath(), good));
 }
 
