@@ -167,7 +167,8 @@ mergeInto(LibraryManager.library, {
       el.style.fontWeight = op.b ? 'bold' : '';
     },
 
-    // An image from the bundle's file system, shared by blob address. A
+    // An image from the bundle's file system, as a data address: a blob
+    // address costs a round trip to the browser for each image at start. A
     // stretchable one keeps its caps and stretches the pixel after them.
     image: function (target, img) {
       var s = target.style;
@@ -195,8 +196,11 @@ mergeInto(LibraryManager.library, {
       if (url) return url;
       var bytes;
       try { bytes = FS.readFile(path); } catch (e) { bytes = new Uint8Array(0); }
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       var type = /\.gif$/i.test(path) ? 'image/gif' : 'image/png';
-      url = URL.createObjectURL(new Blob([bytes], { type: type }));
+      url = 'data:' + type + ';base64,' + btoa(text);
       TW.urls.set(path, url);
       return url;
     },
@@ -515,8 +519,12 @@ mergeInto(LibraryManager.library, {
       TW.modals.set(m.modal, layer);
       TW.app.appendChild(layer);
       TW.inert();
+      // Focus after the frame: the alert is painted first, then the keyboard
+      // and the screen reader move into it.
       var first = buttons.querySelector('.mb:not(.cancel)') || buttons.querySelector('.mb');
-      if (first) first.focus();
+      requestAnimationFrame(function () {
+        setTimeout(function () { if (first && first.isConnected) first.focus({ preventScroll: true }); }, 0);
+      });
     },
 
     hideModal: function (id) {
@@ -526,10 +534,21 @@ mergeInto(LibraryManager.library, {
       TW.inert();
     },
 
+    // The layer covers the app against touches and its dialog is aria-modal
+    // for screen readers; the keyboard is kept inside by keepFocus. Making
+    // the whole window inert instead would restyle every view on each alert.
     inert: function () {
       var layers = Array.from(TW.modals.values());
-      if (TW.root) TW.root.inert = layers.length > 0;
       layers.forEach(function (l, i) { l.inert = i < layers.length - 1; });
+    },
+
+    keepFocus: function (e) {
+      var layer = Array.from(TW.modals.values()).pop();
+      var buttons = Array.prototype.slice.call(layer.querySelectorAll('.mb'));
+      var at = buttons.indexOf(document.activeElement);
+      e.preventDefault();
+      var next = at < 0 ? 0 : (at + (e.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
+      if (buttons[next]) buttons[next].focus();
     },
 
     // ---- input ------------------------------------------------------------
@@ -540,7 +559,7 @@ mergeInto(LibraryManager.library, {
       app.addEventListener('pointermove', TW.move);
       app.addEventListener('pointerup', TW.up);
       app.addEventListener('pointercancel', TW.cancel);
-      app.addEventListener('keydown', TW.key);
+      document.addEventListener('keydown', TW.key);
       app.addEventListener('wheel', function (e) {
         var w = e.target.closest && e.target.closest('.wheel');
         if (w) TW.wheelScroll(e, w);
@@ -616,6 +635,7 @@ mergeInto(LibraryManager.library, {
     key: function (e) {
       var w = e.target.closest && e.target.closest('.wheel');
       if (w) { TW.wheelKey(e, w); return; }
+      if (e.key === 'Tab' && TW.modals.size) { TW.keepFocus(e); return; }
       if (e.key === 'Escape' && TW.modals.size) {
         var layer = Array.from(TW.modals.values()).pop();
         if (layer.twCancel >= 0) _tw_choose_modal_button(layer.twCancel);
