@@ -43,8 +43,9 @@ run: web
 	@echo "Tilewise: http://$(HOST):$(PORT)/"
 	@cd $(WEB)/dist && python3 -m http.server $(PORT) --bind $(HOST)
 
-bench: native
+bench: native web browser-deps
 	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@node bench/web/measure.mjs
 
 clean:
 	rm -rf build
