@@ -96,6 +96,22 @@ export async function swipeLeft(page, locator) {
   await cdp.detach();
 }
 
+// A finger turning a wheel: it drags by dy pixels, rests, and lifts.
+export async function dragWheel(page, component, dy) {
+  const wheel = outlet(page, 'pickerView').locator('[role="spinbutton"]').nth(component);
+  const box = await wheel.boundingBox();
+  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 2 }] });
+  for (let i = 1; i <= 8; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y + (dy * i) / 8, id: 2 }] });
+    await page.waitForTimeout(16);
+  }
+  await page.waitForTimeout(120);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
 // The same with a mouse, as on a desktop.
 export async function dragLeft(page, locator) {
   const box = await locator.boundingBox();

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, reload, totals, choose, tapFan, modal, answer, playHand, synced, outlet,
-  tagged, screenshot, accessibilityProblems,
+  tagged, screenshot, accessibilityProblems, dragWheel,
 } from '../lib/app.mjs';
 
 // The seat-wind labels: the dealer's reads 東.
@@ -71,5 +71,27 @@ test('every confirmed hand survives a reload made as soon as its sync resolved',
   assert.deepEqual(await totals(page), shown);
   await outlet(page, 'btnRecord').tap();
   assert.equal(await page.locator('.cell').count(), hands.length);
+  assert.deepEqual(problems, []);
+});
+
+test('a wheel turned by a finger or the keyboard settles on a row and keeps it across a reload', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await newPhone(browser), server.url);
+  // Rows run downwards from the highest total, 36 px apart: dragging up two
+  // rows brings up a total two lower.
+  await dragWheel(page, 0, -72);
+  assert.deepEqual(await totals(page), [-2, 0, 0, 0]);
+  await dragWheel(page, 3, 108);
+  assert.deepEqual(await totals(page), [-2, 0, 0, 3]);
+  const wheel = outlet(page, 'pickerView').locator('[role="spinbutton"]').nth(1);
+  await wheel.focus();
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await totals(page), [-2, -1, 0, 0 + 3]);
+  // Only the rows in sight exist, however long the wheel.
+  assert.ok(await wheel.locator('.row').count() < 20);
+
+  await synced(page);
+  await reload(page);
+  assert.deepEqual(await totals(page), [-2, -1, 0, 3]);
   assert.deepEqual(problems, []);
 });

@@ -441,9 +441,10 @@ mergeInto(LibraryManager.library, {
       TW.drawWheel(g.picker, g.c, g.pos, false);
     },
 
-    wheelUp: function (g) {
-      // A flick carries on for about a tenth of a second.
-      var fling = -g.v * 100 / TW.pickerRow;
+    wheelUp: function (e, g) {
+      // A flick carries on for about a tenth of a second; a finger that
+      // rested before it lifted stops where it is.
+      var fling = e.timeStamp - g.lastT > 60 ? 0 : -g.v * 100 / TW.pickerRow;
       TW.settleWheel(g.picker, g.c, g.pos + fling);
     },
 
@@ -557,8 +558,9 @@ mergeInto(LibraryManager.library, {
       app.addEventListener('click', TW.click);
       app.addEventListener('pointerdown', TW.down);
       app.addEventListener('pointermove', TW.move);
-      app.addEventListener('pointerup', TW.up);
-      app.addEventListener('pointercancel', TW.cancel);
+      // A finger may lift outside the app's column.
+      window.addEventListener('pointerup', TW.up);
+      window.addEventListener('pointercancel', TW.cancel);
       document.addEventListener('keydown', TW.key);
       app.addEventListener('wheel', function (e) {
         var w = e.target.closest && e.target.closest('.wheel');
@@ -618,7 +620,7 @@ mergeInto(LibraryManager.library, {
       TW.gesture = null;
       var dragged = g.kind === 'wheel' ? Math.abs(e.clientY - g.y0) > 4 : g.swiped;
       if (dragged) TW.dragged = { el: g.kind === 'wheel' ? g.wheel : g.cell, until: performance.now() + 350 };
-      if (g.kind === 'wheel') TW.wheelUp(g);
+      if (g.kind === 'wheel') TW.wheelUp(e, g);
     },
 
     cancel: function (e) {
