@@ -1,0 +1,129 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  session, newPhone, openApp, reload, totals, answer, outlet, button, synced,
+} from '../lib/app.mjs';
+
+// A burst of confirmed hands cut short by a reload at a random moment, again
+// and again: every hand whose sync had resolved is there after the reload,
+// and the store holds whole hands only (the listed hands and the wheels agree).
+// 30 inside `make test`; `make soak` runs the full 100.
+const reloads = Number(process.env.TILEWISE_WEB_RELOADS || 30);
+const names = ['玩家甲', '玩家乙', '玩家丙', '玩家丁'];
+
+// Six hands of every kind, different in each round; score type 0, no halving.
+function burstOf(round) {
+  return Array.from({ length: 6 }, (_, i) => {
+    const winner = (round + i) % 4;
+    const loser = (winner + 1 + ((round + i * 3) % 4)) % 5;
+    return { winner, loser, fan: 1 + ((round * 5 + i) % 12) };
+  });
+}
+
+function changesOf({ winner, loser, fan }) {
+  const points = 2 ** fan;
+  const changes = [0, 0, 0, 0];
+  if (loser === 4) {
+    changes.fill(-points);
+    changes[winner] = 3 * points;
+  } else {
+    changes[winner] = points;
+    changes[loser] = -points;
+  }
+  return changes;
+}
+
+const line = ({ winner, loser, fan }) => loser === 4
+  ? `${names[winner]}自摸，${fan}番，${3 * 2 ** fan}點。`
+  : `${names[winner]}食胡，${names[loser]}出銃，${fan}番，${2 ** fan}點。`;
+
+// A seeded generator, so that a failing round can be played again.
+function random(seed) {
+  let s = seed >>> 0;
+  return () => ((s = (s * 1664525 + 1013904223) >>> 0) / 2 ** 32);
+}
+
+// Plays the hands inside the page, a frame apart, as fast as a player's taps
+// reach it, until the test stops it; nothing of it is left to run on the
+// reloaded page. Each confirmed hand notes the sync
+// request that its write made.
+async function startBurst(page, hands) {
+  await page.evaluate((burst) => {
+    const root = document.documentElement;
+    const live = (selector) => [...document.querySelectorAll(selector)].find((el) => !el.closest('[inert]'));
+    const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+    const stopped = () => window.__stop;
+    const tap = async (el) => { if (!stopped()) el.click(); await frame(); };
+    window.__confirmed = [];
+    window.__started = 0;
+    window.__stop = false;
+    (async () => {
+      for (const h of burst) {
+        if (stopped()) return;
+        window.__started += 1;
+        await tap(live('[data-outlet="segName"]').querySelectorAll('.sg')[h.winner]);
+        await tap(live('[data-outlet="segNameLoser"]').querySelectorAll('.sg')[h.loser]);
+        await tap(live(`.window [data-tag="${h.fan}"]`));
+        const ok = [...document.querySelectorAll('.modal:not([inert]) .mb')].find((b) => b.textContent === '確定');
+        if (stopped() || !ok) return;
+        ok.click();
+        window.__confirmed.push(Number(root.dataset.syncRequested || 0));
+        await frame();
+      }
+    })();
+  }, hands);
+}
+
+async function newGame(page) {
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '重置');
+  await answer(page, '是');
+  await synced(page);
+}
+
+async function listedLines(page) {
+  await outlet(page, 'btnRecord').tap();
+  const lines = await page.locator('.cell').allTextContents();
+  await button(page, '返回').tap();
+  return lines;
+}
+
+test(`hands survive ${reloads} reloads at random moments, and none is half-stored`, async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await newPhone(browser), server.url);
+  const next = random(8);
+  const faults = [];
+  const seen = { kept: [0, 0, 0, 0, 0, 0, 0], unsyncedLost: 0 };
+  for (let round = 0; round < reloads; ++round) {
+    await newGame(page);
+    const hands = burstOf(round);
+    await startBurst(page, hands);
+    await page.waitForTimeout(Math.floor(next() * 600));
+    // The burst stops where it stands, so that no hand starts between this
+    // reading and the reload; syncs still in flight are cut by the reload.
+    const { confirmed, started, resolved } = await page.evaluate(() => {
+      window.__stop = true;
+      return { confirmed: window.__confirmed, started: window.__started,
+               resolved: Number(document.documentElement.dataset.synced || 0) };
+    });
+    const durable = confirmed.filter((request) => request <= resolved).length;
+    await reload(page);
+
+    const lines = await listedLines(page);
+    const kept = lines.length;
+    const expected = [0, 0, 0, 0];
+    hands.slice(0, kept).forEach((hand) => changesOf(hand).forEach((c, i) => { expected[i] += c; }));
+    const problem =
+      kept < durable ? `${durable} hands had their sync resolved, ${kept} came back`
+      : kept > started ? `${kept} hands listed, only ${started} were played`
+      : lines.some((text, i) => !text.includes(line(hands[i]))) ? `the list is not the hands played: ${lines.join(' | ')}`
+      : JSON.stringify(await totals(page)) !== JSON.stringify(expected) ? `wheels ${await totals(page)} for ${kept} hands`
+      : null;
+    if (problem) faults.push(`round ${round}: ${problem}`);
+    seen.kept[kept] += 1;
+    if (kept < confirmed.length) seen.unsyncedLost += 1;
+  }
+  t.diagnostic(`hands kept after each reload (0 to 6): ${seen.kept.join(', ')}; reloads that lost a confirmed hand whose sync had not resolved: ${seen.unsyncedLost}`);
+  assert.deepEqual(faults, []);
+  assert.deepEqual(problems, []);
+});
