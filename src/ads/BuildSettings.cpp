@@ -4,7 +4,6 @@
 #include "platform/ui/Resources.h"
 
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -19,10 +18,13 @@ std::string trimmed(const std::string& text)
 
 std::optional<std::string> findValue(const std::string& content, const std::string& key)
 {
-    std::istringstream lines(content);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::string entry = trimmed(line);
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string entry = trimmed(content.substr(start, end - start));
+        start = end + 1;
         std::size_t equals = entry.find('=');
         if (entry.empty() || entry[0] == '#' || equals == std::string::npos)
             continue;

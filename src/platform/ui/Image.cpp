@@ -3,7 +3,7 @@
 #include "platform/ui/Resources.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -23,12 +23,16 @@ unsigned littleEndian16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 // The pixel size from the file's header: PNG's IHDR or GIF's screen descriptor.
 std::optional<Size> readPixelSize(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
     unsigned char header[24] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) && in.gcount() < 10)
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::size_t count = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (count < 10)
         return std::nullopt;
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() == 24 && std::equal(png, png + 8, header) && std::equal(header + 12, header + 16, "IHDR"))
+    if (count == 24 && std::equal(png, png + 8, header) && std::equal(header + 12, header + 16, "IHDR"))
         return Size{static_cast<double>(bigEndian32(header + 16)), static_cast<double>(bigEndian32(header + 20))};
     if (std::equal(header, header + 6, "GIF87a") || std::equal(header, header + 6, "GIF89a"))
         return Size{static_cast<double>(littleEndian16(header + 6)), static_cast<double>(littleEndian16(header + 8))};
