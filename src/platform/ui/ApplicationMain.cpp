@@ -8,6 +8,7 @@
 #include "platform/ui/LayoutBuilder.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -28,10 +29,9 @@ std::shared_ptr<Window> makeWindow(const LayoutValues& values, const nlohmann::j
     return window;
 }
 
-std::shared_ptr<ViewController> makeRootController(const LayoutValues& values, const nlohmann::json& file,
+std::shared_ptr<ViewController> makeRootController(const LayoutValues& values, const nlohmann::json* node,
                                                    const std::string& name)
 {
-    const auto* node = values.object(file, "rootViewController");
     if (!node) {
         values.warn("no \"rootViewController\" object");
         return nullptr;
@@ -49,6 +49,23 @@ std::shared_ptr<ViewController> makeRootController(const LayoutValues& values, c
         });
     }
     return controller;
+}
+
+// On a display of known size the window fills it, yet never cuts off the
+// root screen's layout.
+void fitWindowToScreen(Window& window, const LayoutValues& values, const nlohmann::json* rootNode)
+{
+    if (!Screen::mainScreenSize())
+        return;
+    double rootHeight = 0;
+    if (rootNode) {
+        auto view = rootNode->find("view");
+        if (view != rootNode->end() && view->is_object())
+            rootHeight = values.rect(*view, "frame").value_or(Rect()).height();
+    }
+    Rect frame = window.frame();
+    frame.size.height = Screen::fittedHeight(rootHeight);
+    window.setFrame(frame);
 }
 
 } // namespace
@@ -72,8 +89,10 @@ LaunchedApplication launchApplication(const std::string& mainLayoutName)
         return launched;
     }
     launched.delegate = delegate;
+    const auto* rootNode = values.object(*file, "rootViewController");
     launched.window = makeWindow(values, *file, mainLayoutName);
-    launched.rootViewController = makeRootController(values, *file, mainLayoutName);
+    fitWindowToScreen(*launched.window, values, rootNode);
+    launched.rootViewController = makeRootController(values, rootNode, mainLayoutName);
     delegate->connectOutlet("window", launched.window, mainLayoutName);
     if (launched.rootViewController)
         delegate->connectOutlet("viewController", launched.rootViewController, mainLayoutName);

@@ -43,6 +43,7 @@ class ApplicationDelegate;
 class ClassRegistry;
 class LayoutLoader;
 class Resources;
+class Screen;
 
 } // namespace ui
 

@@ -8,6 +8,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -26,9 +27,24 @@ LayoutBuilder::LayoutBuilder(OutletOwner& owner, const std::string& layoutName) 
 std::shared_ptr<View> LayoutBuilder::build(const Json& node)
 {
     auto root = buildNode(node);
-    if (root)
-        connect();
+    if (!root)
+        return nullptr;
+    fitToScreen(*root);
+    connect();
     return root;
+}
+
+// A screen whose top view has a flexible height fills a display taller than
+// its layout, as a phone toolkit fits a loaded screen to its display; its
+// controls keep their frames. It happens before the owner sees the view, so
+// a load that reads the view's height reads the display's.
+void LayoutBuilder::fitToScreen(View& root)
+{
+    if (!(root.autoresizingMask() & AutoresizingFlexibleHeight))
+        return;
+    Rect frame = root.frame();
+    frame.size.height = Screen::fittedHeight(frame.height());
+    root.setFrame(frame);
 }
 
 std::shared_ptr<View> LayoutBuilder::buildNode(const Json& node)

@@ -18,7 +18,8 @@ public:
 
     LayoutBuilder(OutletOwner& owner, const std::string& layoutName);
 
-    // nullptr (logged) when the node is not a view object.
+    // nullptr (logged) when the node is not a view object. A top view with a
+    // flexible height is stretched to the main screen's height.
     std::shared_ptr<View> build(const Json& node);
     // The properties every view takes; the launch uses it for the window.
     void applyViewProperties(View& view, const Json& node);
@@ -39,6 +40,7 @@ private:
     };
 
     std::shared_ptr<View> buildNode(const Json& node);
+    void fitToScreen(View& root);
     std::shared_ptr<View> makeView(const std::string& className, Rect frame);
     void collect(const std::shared_ptr<View>& view, const Json& node);
     void collectActions(const std::shared_ptr<View>& view, const Json& node);

@@ -7,5 +7,6 @@ void tw_dom_apply(const char* batch, int length);
 double tw_dom_scroll_top(double viewId);
 void tw_dom_wake_lock(int wanted);
 void tw_dom_open_url(const char* url);
+double tw_dom_viewport_height();
 void tw_dom_persist();
 }

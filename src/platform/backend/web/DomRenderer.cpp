@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ModalView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
@@ -52,7 +53,15 @@ void loadRowsOf(ui::TableView& table)
 
 } // namespace
 
-void DomRenderer::install() { ui::Application::shared().setRenderer(std::make_unique<DomRenderer>()); }
+// The page's column is the display: 320 points wide, as tall as the viewport
+// when the app starts. Later resizes leave the screens as they were built.
+void DomRenderer::install()
+{
+    double height = tw_dom_viewport_height();
+    if (height > 0)
+        ui::Screen::setMainScreenSize(ui::Size{320, height});
+    ui::Application::shared().setRenderer(std::make_unique<DomRenderer>());
+}
 
 void DomRenderer::viewChanged(ui::View& view, unsigned changes)
 {

@@ -16,7 +16,8 @@ namespace backend {
 // set of changed views between flushes, never a copy of their state.
 class DomRenderer : public Renderer {
 public:
-    // Makes a DOM renderer the application's; the page calls this before main.
+    // Makes a DOM renderer the application's and gives the toolkit the
+    // viewport's height as the main screen's; the page calls this before main.
     static void install();
 
     void viewChanged(ui::View& view, unsigned changes) override;

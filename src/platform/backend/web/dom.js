@@ -700,6 +700,12 @@ mergeInto(LibraryManager.library, {
   tw_dom_wake_lock__deps: ['$TW'],
   tw_dom_wake_lock: function (wanted) { TW.wake(!!wanted); },
 
+  // The column the app is drawn in is as tall as the viewport (styles.css).
+  tw_dom_viewport_height: function () {
+    var app = document.getElementById('app');
+    return (app && app.clientHeight) || window.innerHeight || 0;
+  },
+
   tw_dom_open_url: function (url) {
     window.open(UTF8ToString(url), '_blank', 'noopener');
   },

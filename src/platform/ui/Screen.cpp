@@ -1,0 +1,27 @@
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+std::optional<Size>& mainSize()
+{
+    static std::optional<Size> size;
+    return size;
+}
+
+} // namespace
+
+std::optional<Size> Screen::mainScreenSize() { return mainSize(); }
+
+void Screen::setMainScreenSize(std::optional<Size> size) { mainSize() = size; }
+
+double Screen::fittedHeight(double layoutHeight)
+{
+    const auto& size = mainSize();
+    return size ? std::max(size->height, layoutHeight) : layoutHeight;
+}
+
+} // namespace ui

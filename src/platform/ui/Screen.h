@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ui/Size.h"
+
+#include <optional>
+
+namespace ui {
+
+// The display the app runs on, in points. Natively no size is known unless a
+// test gives one, and every layout keeps the size its file gives it; the web
+// build sets the browser viewport's before the launch.
+class Screen {
+public:
+    static std::optional<Size> mainScreenSize();
+    static void setMainScreenSize(std::optional<Size> size);
+
+    // How tall a screen laid out `layoutHeight` points high stands on this
+    // display: the display's height, but never shorter than its layout.
+    static double fittedHeight(double layoutHeight);
+};
+
+} // namespace ui
