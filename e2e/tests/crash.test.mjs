@@ -74,11 +74,24 @@ async function startBurst(page, hands) {
   }, hands);
 }
 
+const syncRequests = (page) =>
+  page.evaluate(() => Number(document.documentElement.dataset.syncRequested || 0));
+
+// The burst must start on a reset that is stored. "Every sync asked for has
+// resolved" proves nothing if it is read before the reset's click has asked
+// for its own (the first page of a profile has a finished sync of its own,
+// and a click can reach the page after the tap that made it returned), so
+// wait for the reset's request first. Returns what went wrong, if anything.
 async function newGame(page) {
   await outlet(page, 'btnMenu').tap();
   await answer(page, '重置');
+  const before = await syncRequests(page);
   await answer(page, '是');
+  await page.waitForFunction((n) => Number(document.documentElement.dataset.syncRequested || 0) > n,
+    before, { timeout: 10000 });
   await synced(page);
+  const wheels = await totals(page);
+  return wheels.every((total) => total === 0) ? null : `the reset did not take: wheels ${wheels}`;
 }
 
 async function listedLines(page) {
@@ -94,8 +107,10 @@ test(`hands survive ${reloads} reloads at random moments, and none is half-store
   const next = random(8);
   const faults = [];
   const seen = { kept: [0, 0, 0, 0, 0, 0, 0], unsyncedLost: 0 };
+  let before = [];
   for (let round = 0; round < reloads; ++round) {
-    await newGame(page);
+    const unreset = await newGame(page);
+    if (unreset) faults.push(`round ${round}: ${unreset}`);
     const hands = burstOf(round);
     await startBurst(page, hands);
     await page.waitForTimeout(Math.floor(next() * 600));
@@ -115,11 +130,13 @@ test(`hands survive ${reloads} reloads at random moments, and none is half-store
     hands.slice(0, kept).forEach((hand) => changesOf(hand).forEach((c, i) => { expected[i] += c; }));
     const problem =
       kept < durable ? `${durable} hands had their sync resolved, ${kept} came back`
-      : kept > started ? `${kept} hands listed, only ${started} were played`
+      : kept > started ? `${kept} hands listed, only ${started} were played${
+        JSON.stringify(lines) === JSON.stringify(before) ? ' (the game before the reset came back)' : ''}: ${lines.join(' | ')}`
       : lines.some((text, i) => !text.includes(line(hands[i]))) ? `the list is not the hands played: ${lines.join(' | ')}`
       : JSON.stringify(await totals(page)) !== JSON.stringify(expected) ? `wheels ${await totals(page)} for ${kept} hands`
       : null;
     if (problem) faults.push(`round ${round}: ${problem}`);
+    before = lines;
     seen.kept[kept] += 1;
     if (kept < confirmed.length) seen.unsyncedLost += 1;
   }
