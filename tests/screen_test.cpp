@@ -89,6 +89,10 @@ TEST_F(ScreenTest, ScreensLaidOverTheCounterViewCoverItOnATallDisplay)
     ASSERT_TRUE(counter().recordViewControlClass);
     RecordViewControlClass& list = *counter().recordViewControlClass;
     expectCovers(*list.view(), "record list");
+    // The list grows with the screen and its return button stays at the foot.
+    EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, 590));
+    ASSERT_EQ(list.view()->subviews().size(), 2u);
+    EXPECT_EQ(list.view()->subviews()[1]->frame().maxY(), 632);
 
     auto row = ui::IndexPath::forRow(0, 0);
     ASSERT_TRUE(driver().swipeRow(*list.tvHist(), row));

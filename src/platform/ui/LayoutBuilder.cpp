@@ -43,8 +43,19 @@ void LayoutBuilder::fitToScreen(View& root)
     if (!(root.autoresizingMask() & AutoresizingFlexibleHeight))
         return;
     Rect frame = root.frame();
-    frame.size.height = Screen::fittedHeight(frame.height());
+    double grown = Screen::fittedHeight(frame.height()) - frame.height();
+    frame.size.height += grown;
     root.setFrame(frame);
+    // Its direct children follow by their own masks: a list grows, a button
+    // at the foot moves down with it.
+    for (const auto& child : root.subviews()) {
+        Rect childFrame = child->frame();
+        if (child->autoresizingMask() & AutoresizingFlexibleHeight)
+            childFrame.size.height += grown;
+        else if (child->autoresizingMask() & AutoresizingFlexibleTopMargin)
+            childFrame.origin.y += grown;
+        child->setFrame(childFrame);
+    }
 }
 
 std::shared_ptr<View> LayoutBuilder::buildNode(const Json& node)
