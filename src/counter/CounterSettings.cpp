@@ -6,8 +6,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
-#include "scoring/Common.h"
 #include "settings/SettingViewController.h"
+#include "store/RebuiltSnapshot.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 
@@ -55,15 +55,8 @@ bool storeSettings(TilewiseViewController& counter, const Names& names, int oldT
     // here at the next start; the first confirmation gives it the row.
     group.run("insert into setting (scoreType) select ? where not exists (select 1 from setting)",
               {counter.scoreType});
-    if (counter.scoreType != oldType && group.ok()) {
-        std::array<int, 4> totals = Common::calcAccuScore(*counter.db, counter.gameId, counter.scoreType);
-        // The rebuild reports no failure of its own; a query that could not
-        // run would store zeros as the totals in force.
-        if (std::string error = counter.db->lastErrorMessage(); !error.empty())
-            group.fail("rebuild: " + error);
-        group.run("insert into accuScore (player1, player2, player3, player4, gameId, time) values (?, ?, ?, ?, ?, ?)",
-                  {totals[0], totals[1], totals[2], totals[3], counter.gameId, store::Timestamps::next()});
-    }
+    if (counter.scoreType != oldType)
+        store::appendRebuiltSnapshot(group, *counter.db, counter.gameId, counter.scoreType);
     return group.commit();
 }
 

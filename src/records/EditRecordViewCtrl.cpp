@@ -10,6 +10,7 @@
 #include "records/RecordNames.h"
 #include "records/RecordViewControlClass.h"
 #include "scoring/Common.h"
+#include "store/RebuiltSnapshot.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 
@@ -196,15 +197,7 @@ void EditRecordViewCtrl::saveStateRow(store::WriteGroup& group)
 
 void EditRecordViewCtrl::doUpdateAccuScore(store::WriteGroup& group)
 {
-    if (group.ok()) {
-        std::array<int, 4> totals = Common::calcAccuScore(*db, gameId, scoreType);
-        // The rebuild reports no failure of its own; a query that could not run
-        // would store zeros as the totals in force.
-        if (std::string error = db->lastErrorMessage(); !error.empty())
-            group.fail("rebuild: " + error);
-        group.run("insert into accuScore (player1, player2, player3, player4, gameId, time) values (?, ?, ?, ?, ?, ?)",
-                  {totals[0], totals[1], totals[2], totals[3], gameId, store::Timestamps::next()});
-    }
+    store::appendRebuiltSnapshot(group, *db, gameId, scoreType);
     group.commit();
     if (recordViewControlClass)
         recordViewControlClass->doUpdateListData();
