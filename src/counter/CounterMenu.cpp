@@ -1,6 +1,7 @@
 #include "counter/TilewiseViewController.h"
 
 #include "ads/BuildSettings.h"
+#include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/ActionSheet.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
@@ -39,15 +41,22 @@ void markDealerZero(ui::View& root)
     }
 }
 
-// The new game's start marker replaces every stored hand and snapshot.
-bool storeGameStart(TilewiseViewController& counter)
+// The new game's start marker replaces every stored hand, snapshot and
+// adjustment; the new game plays by the rules of the one it replaces.
+bool storeGameStart(TilewiseViewController& counter, const std::string& endedGame)
 {
+    bool read = true;
+    const rules::RuleSet carried = rules::ruleSetInForce(*counter.db, endedGame, &read);
     store::WriteGroup group(*counter.db);
+    if (!read)
+        group.fail("rule set: " + counter.db->lastErrorMessage());
     group.run("delete from score");
     group.run("delete from accuScore");
+    rules::appendAdjustmentsCleared(group);
     group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {0, 0, 0, 0, store::Timestamps::next(), counter.gameId, -1, 0, 0, 0});
+    rules::appendRuleSet(group, counter.gameId, carried, store::Timestamps::next());
     return group.commit();
 }
 
@@ -94,7 +103,7 @@ void TilewiseViewController::doReset()
     markDealerZero(*view());
     gameId = generateUuidString();
     foundation::log("%@", {gameId});
-    if (!storeGameStart(*this)) {
+    if (!storeGameStart(*this, gameInUse)) {
         // The store still holds the old game: show it as a load resumes it.
         gameId = std::move(gameInUse);
         wind = round = jong = 0;
