@@ -1,5 +1,6 @@
 #include "records/EditRecordViewCtrl.h"
 
+#include "app/ModelManager.h"
 #include "counter/TilewiseViewController.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
@@ -197,7 +198,7 @@ void EditRecordViewCtrl::saveStateRow(store::WriteGroup& group)
 
 void EditRecordViewCtrl::doUpdateAccuScore(store::WriteGroup& group)
 {
-    store::appendRebuiltSnapshot(group, *db, gameId, scoreType);
+    store::appendRebuiltSnapshot(group, *db, gameId, scoreType, ModelManager::sharedWrapper().isDivideChiMoScoreBy2());
     group.commit();
     if (recordViewControlClass)
         recordViewControlClass->doUpdateListData();
