@@ -170,6 +170,7 @@ CrashOp CrashModel::makeOp(std::uint32_t seed, long step, const CrashState& stat
         op.scoreType = rng.below(2);
     } else if (roll < 97) {
         op.kind = CrashOpKind::HalvingToggle;
+        op.halving = !state.halving;
     } else {
         op.kind = CrashOpKind::Reset;
     }
@@ -190,7 +191,7 @@ void CrashModel::apply(CrashState& state, const CrashOp& op)
         break;
     case CrashOpKind::Settings: applySettings(state, op); break;
     case CrashOpKind::HalvingToggle:
-        state.halving = !state.halving;
+        state.halving = op.halving;
         rebuild(state);
         break;
     case CrashOpKind::Reset: applyReset(state); break;
