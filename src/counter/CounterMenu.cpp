@@ -42,12 +42,12 @@ void markDealerZero(ui::View& root)
 // The new game's start marker replaces every stored hand and snapshot.
 bool storeGameStart(TilewiseViewController& counter)
 {
-    store::WriteGroup group(*counter.db);
+    store::WriteGroup group(*counter.db());
     group.run("delete from score");
     group.run("delete from accuScore");
     group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {0, 0, 0, 0, store::Timestamps::next(), counter.gameId, -1, 0, 0, 0});
+              {0, 0, 0, 0, store::Timestamps::next(), counter.gameId(), -1, 0, 0, 0});
     return group.commit();
 }
 
@@ -82,22 +82,22 @@ void TilewiseViewController::doReset()
     // Without a store there is no game to end, and none to show afterwards.
     if (!isStoreOpen())
         return;
-    std::string gameInUse = gameId;
-    round = 0;
-    wind = 0;
-    jong = 0;
+    std::string gameInUse = m_gameId;
+    m_round = 0;
+    m_wind = 0;
+    m_jong = 0;
     doResetPicker();
     setTitle(btnWind(), Common::intToWind(0));
     setTitle(btnRound(), Common::intToWind(0));
     clearSelection(segName());
     clearSelection(segNameLoser());
     markDealerZero(*view());
-    gameId = generateUuidString();
-    foundation::log("%@", {gameId});
+    m_gameId = generateUuidString();
+    foundation::log("%@", {m_gameId});
     if (!storeGameStart(*this)) {
         // The store still holds the old game: show it as a load resumes it.
-        gameId = std::move(gameInUse);
-        wind = round = jong = 0;
+        m_gameId = std::move(gameInUse);
+        m_wind = m_round = m_jong = 0;
         resumeGame();
         doUpdatePickerFromSql();
         return;
