@@ -9,7 +9,7 @@ everywhere('a second start comes from the service worker\'s cache with the serve
   const tab = await openApp(browser, server.url);
   await waitFor(tab, () => navigator.serviceWorker.ready.then(() => caches.open('tilewise-bundle'))
     .then((c) => c.keys()).then((k) => k.length >= 10), [], 15000, 'the bundle cached');
-  server.close();
+  await server.close();
   await reload(tab);
   assert.deepEqual(await totals(tab), [0, 0, 0, 0]);
   assert.equal((await dataset(tab)).store, 'loaded');

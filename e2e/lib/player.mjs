@@ -3,7 +3,7 @@
 // not under a screen laid over it nor under an alert, and not covered by
 // anything), tap it, swipe it, type into it, and read what the screen shows.
 import { test } from 'node:test';
-import { serve } from './harness.mjs';
+import { serveLikeProduction } from './host.mjs';
 import { openBrowser, installProblemCatcher, saveScreenshot, engineNames, engineMissing } from './engines.mjs';
 
 export { saveScreenshot as screenshot };
@@ -15,9 +15,10 @@ export function everywhere(title, fn) {
   }
 }
 
-// The bundle served and a fresh browser, for one test in one engine.
+// The bundle served as `make run` serves it, and a fresh browser, for one
+// test in one engine.
 export async function session(t, engine) {
-  const server = await serve();
+  const server = await serveLikeProduction();
   t.after(() => server.close());
   const browser = await openBrowser(t, engine);
   return { server, browser };

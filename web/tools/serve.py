@@ -99,8 +99,8 @@ def cache_control(name):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
-    server_version = 'tilewise'
-    sys_version = ''
+    def version_string(self):
+        return 'tilewise'
     root = '.'
     rules = []
 
