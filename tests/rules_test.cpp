@@ -183,16 +183,17 @@ TEST(HandKinds, TheLoserIndexTellsEveryKindApart)
 {
     using rules::HandKind;
     const std::tuple<int, int, HandKind> rows[] = {
-        {3, 0, HandKind::Discard},   {3, 3, HandKind::Discard},      {3, 4, HandKind::SelfDraw},
-        {0, 5, HandKind::Draw},      {0, 6, HandKind::FalseWin},     {3, 10, HandKind::PaidSelfDraw},
-        {3, 13, HandKind::PaidSelfDraw}, {3, 7, HandKind::Other},     {3, 14, HandKind::Other},
-        {3, -2, HandKind::Other},    {-1, 0, HandKind::State},       {-1, 5, HandKind::State},
+        {3, 0, HandKind::Discard},        {3, 3, HandKind::Discard},   {3, 4, HandKind::SelfDraw},
+        {0, 100, HandKind::Draw},         {0, 101, HandKind::FalseWin}, {3, 110, HandKind::PaidSelfDraw},
+        {3, 113, HandKind::PaidSelfDraw}, {3, 5, HandKind::Other},     {3, 6, HandKind::Other},
+        {3, 10, HandKind::Other},         {3, 109, HandKind::Other},   {3, 114, HandKind::Other},
+        {3, -2, HandKind::Other},         {-1, 0, HandKind::State},    {-1, 100, HandKind::State},
     };
     for (const auto& [fan, loser, kind] : rows)
         EXPECT_EQ(rules::kindOf(fan, loser), kind) << fan << " " << loser;
-    EXPECT_EQ(rules::payerOf(12), 2);
+    EXPECT_EQ(rules::payerOf(112), 2);
     EXPECT_EQ(rules::payerOf(4), -1);
-    EXPECT_EQ(rules::payerOf(14), -1);
+    EXPECT_EQ(rules::payerOf(114), -1);
 }
 
 TEST(RuleSummary, OneLineOfTheRulesInForce)
