@@ -196,6 +196,35 @@ TEST(HandKinds, TheLoserIndexTellsEveryKindApart)
     EXPECT_EQ(rules::payerOf(114), -1);
 }
 
+TEST(ResultLine, EveryKindInTheRecordListsStyle)
+{
+    const std::array<std::string, 4> names {"甲", "乙", "丙", "丁"};
+    struct Row {
+        int scoreType;
+        RuleSet rules;
+        int winIdx;
+        int loserIdx;
+        int fan;
+        const char* line;
+    };
+    const Row rows[] = {
+        {0, kDefault, 0, 2, 3, "甲食胡，丙出銃，3番，8點。"},
+        {0, kDefault, 1, kSelf, 3, "乙自摸，3番，24點。"},
+        {0, kDefault, -1, kDraw, 0, "流局。"},
+        {1, kCap8, 3, kFalse, 0, "丁詐糊，賠每家64點。"},
+        {0, kDefault, 1, paidBy(2), 3, "乙自摸，丙包，3番，24點。"},
+        {0, kCap8, 2, 0, 10, "丙食胡，甲出銃，10番（爆棚），256點。"},
+        {0, kHalf, 2, 0, 3, "丙食胡，甲出銃，3番，8點。"},
+        {1, kDefault, 0, 1, 13, "甲食胡，乙出銃，13番，384點。"},
+        // Rows no screen writes read as they always did.
+        {0, kDefault, 3, 5, 2, "丁自摸，2番，4點。"},
+        {0, kDefault, -1, 2, 3, ""},
+        {0, kDefault, 0, 0, -1, ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Common::resultLine(names, r.scoreType, r.rules, false, r.winIdx, r.loserIdx, r.fan), r.line) << r.line;
+}
+
 TEST(RuleSummary, OneLineOfTheRulesInForce)
 {
     EXPECT_EQ(rules::summaryLine(0, kDefault), "辣辣上 · 全銃 · 1番起糊 · 不設爆棚");
