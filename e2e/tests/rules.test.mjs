@@ -34,7 +34,7 @@ test('an evening under 半辣上 · 半銃 · 3番起糊 · 8番爆棚 with a dr
   await screenshot(page, 'settings-rules');
   assert.deepEqual(await accessibilityProblems(page), []);
   await button(page, '完成').tap();
-  assert.equal(await outlet(page, 'btnRules').textContent(), '半辣上 · 半銃 · 3番起糊 · 8番爆棚');
+  assert.equal(await outlet(page, 'btnRules').innerText(), '半辣上 · 半銃 · 3番起糊 · 8番爆棚');
   await button(page, '確定').tap();
   await alertSays(page, '規則', '更改規則會重新計算本局所有分數');
   await answer(page, '確定');
@@ -71,12 +71,12 @@ test('an evening under 半辣上 · 半銃 · 3番起糊 · 8番爆棚 with a dr
   await choose(page, 'segName', '玩家丙');
   await choose(page, 'segNameLoser', '玩家甲');
   await outlet(page, 'btnPaid').tap();
-  assert.equal(await outlet(page, 'btnPaid').textContent(), '包 ✓');
+  assert.equal(await outlet(page, 'btnPaid').innerText(), '包 ✓');
   await tapFan(page, 10);
   await alertSays(page, '點數', '玩家丙自摸，玩家甲包自摸：玩家丙驘了192點，玩家甲輸了192點（爆棚）');
   await answer(page, '確定');
   assert.deepEqual(await totals(page), [-140, 88, 250, -198]);
-  assert.equal(await outlet(page, 'btnPaid').textContent(), '包');
+  assert.equal(await outlet(page, 'btnPaid').innerText(), '包');
 
   // 6 fan = 32 from 乙, then taken back.
   await choose(page, 'segName', '玩家甲');
