@@ -70,16 +70,18 @@ function probe() {
     if ('main' in marks && typeof text === 'string' && text.includes('"root"')) mark('flush');
     return parse.call(this, text, reviver);
   };
-  new MutationObserver(() => {
-    const root = document.documentElement;
-    const store = root.getAttribute('data-store');
-    if (store) mark(`store-${store}`);
-    if (root.hasAttribute('data-ready')) mark('ready');
-    if (root.hasAttribute('data-shown') && !('shown' in marks)) {
-      marks.shown = Number(root.getAttribute('data-shown'));
+  // Marked as the page sets its state, not when an observer hears of it.
+  const setAttribute = Element.prototype.setAttribute;
+  Element.prototype.setAttribute = function (name, value) {
+    setAttribute.call(this, name, value);
+    if (this !== document.documentElement) return;
+    if (name === 'data-store') mark(`store-${value}`);
+    else if (name === 'data-ready') mark('ready');
+    else if (name === 'data-shown' && !('shown' in marks)) {
+      marks.shown = Number(value);
       afterPaint(() => mark('painted'));
     }
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-store', 'data-ready', 'data-shown'] });
+  };
   window.__taps = [];
   document.addEventListener('click', (e) => {
     const t0 = e.timeStamp;
@@ -318,13 +320,17 @@ const floorDir = await floorSite();
 const server = await serve();
 const floorServer = await serve(floorDir);
 const browser = await launch();
+// The floor page in a browser of its own: input reaches only the page in front.
+const floorBrowser = await launch();
 try {
   const size = await bundle(browser, server.url);
 
   const context = await browser.newContext(phone);
   await context.addInitScript(probe);
   const appPage = await context.newPage();
-  const floor = await context.newPage();
+  const floorContext = await floorBrowser.newContext(phone);
+  await floorContext.addInitScript(probe);
+  const floor = await floorContext.newPage();
   const start = await starts(appPage, server.url, floor, floorServer.url);
   const afterLoad = await memory(appPage);
   const tap = await hands(appPage, floor);
@@ -373,6 +379,7 @@ try {
   for (const [name, f] of Object.entries(size.files)) console.log(`  ${name.padEnd(20)} ${kb(f.raw)} KB raw, ${kb(f.gzip)} KB gzip`);
 } finally {
   await browser.close();
+  await floorBrowser.close();
   await server.close();
   await floorServer.close();
   await rm(floorDir, { recursive: true, force: true });
