@@ -11,6 +11,7 @@ or the JSON parser by their demangled name, wherever they were instantiated.
 
 usage: scripts/web-sizes.py [build/web]
 """
+import glob
 import gzip
 import os
 import re
@@ -127,8 +128,8 @@ def main():
         index, _, name = line.rstrip('\n').partition(':')
         symbols[int(index)] = unescape(name)
     sqlite = defined_names([os.path.join(build, 'libsqlite3.a')])
-    app = defined_names([os.path.join(build, 'libtilewise_core.a'),
-                         os.path.join(build, 'CMakeFiles/tilewise.dir/src/main.cpp.o')])
+    entries = glob.glob(os.path.join(build, 'CMakeFiles/tilewise.dir/**/*.o'), recursive=True)
+    app = defined_names([os.path.join(build, 'libtilewise_core.a')] + entries)
 
     imports = 0
     bodies = {c: bytearray() for c in CATEGORIES}

@@ -1,0 +1,122 @@
+#include "games/Archive.h"
+
+#include "platform/db/Database.h"
+#include "store/WriteGroup.h"
+
+#include <algorithm>
+
+namespace games {
+
+namespace {
+
+constexpr const char* kScoreColumns =
+    "player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx";
+constexpr const char* kAccuColumns = "player1, player2, player3, player4, gameId, time";
+
+FinishedGame readGame(db::ResultSet& rs)
+{
+    FinishedGame game;
+    game.gameId = rs.stringForColumn("gameId").value_or("");
+    game.time = rs.doubleForColumn("time");
+    for (int i = 0; i < 4; ++i) {
+        game.names[static_cast<std::size_t>(i)] = rs.stringForColumn("player" + std::to_string(i + 1)).value_or("");
+        game.totals[static_cast<std::size_t>(i)] = rs.intForColumn("total" + std::to_string(i + 1));
+    }
+    game.scoreType = rs.intForColumn("scoreType");
+    game.stake = rs.intForColumn("stake");
+    return game;
+}
+
+} // namespace
+
+void addArchiveTables(store::WriteGroup& group)
+{
+    group.run("create table if not exists finishedGame (gameId text, time double, player1 text, "
+                     "player2 text, player3 text, player4 text, total1 integer, total2 integer, total3 integer, "
+                     "total4 integer, scoreType integer, stake integer)");
+    group.run(std::string("create table if not exists finishedScore (player1 integer, player2 integer, "
+                                 "player3 integer, player4 integer, time double, gameId text, multipler integer, "
+                                 "jong integer, wind integer, round integer, winIdx integer, loserIdx integer)"));
+    group.run("create table if not exists finishedAccuScore (player1 integer, player2 integer, "
+                     "player3 integer, player4 integer, gameId text, time double)");
+    // Statistics over every finished game read the hands by game.
+    group.run("create index if not exists finishedScoreByGame on finishedScore (gameId, time)");
+}
+
+bool hasPlayed(db::Database& db, const std::string& gameId)
+{
+    db::ResultSet rs = db.executeQuery(
+        "SELECT (exists (SELECT 1 FROM score WHERE gameId = ? AND multipler >= 0 AND winIdx BETWEEN 0 AND 3) "
+        "OR exists (SELECT 1 FROM accuScore WHERE gameId = ?)) AS played",
+        {gameId, gameId});
+    bool played = rs.next() && rs.intForColumn("played") != 0;
+    rs.close();
+    return played;
+}
+
+void archiveGame(store::WriteGroup& group, const std::string& gameId, double time,
+                 const std::array<std::string, 4>& names, int scoreType, int stake)
+{
+    addArchiveTables(group);
+    // The totals in force are the game's newest snapshot; none means all 0.
+    group.run("insert into finishedGame (gameId, time, player1, player2, player3, player4, total1, total2, "
+              "total3, total4, scoreType, stake) select ?, ?, ?, ?, ?, ?, "
+              "coalesce(a.player1, 0), coalesce(a.player2, 0), coalesce(a.player3, 0), coalesce(a.player4, 0), ?, ? "
+              "from (select 1) left join (select * from accuScore where gameId = ? order by time desc limit 1) a",
+              {gameId, time, names[0], names[1], names[2], names[3], scoreType, stake, gameId});
+    group.run(std::string("insert into finishedScore (") + kScoreColumns + ") select " + kScoreColumns +
+                  " from score where gameId = ?",
+              {gameId});
+    group.run(std::string("insert into finishedAccuScore (") + kAccuColumns + ") select " + kAccuColumns +
+                  " from accuScore where gameId = ?",
+              {gameId});
+}
+
+std::vector<FinishedGame> finishedGames(db::Database& db)
+{
+    std::vector<FinishedGame> games;
+    db::ResultSet rs = db.executeQuery("SELECT * FROM finishedGame ORDER BY time DESC, rowid DESC");
+    while (rs.next())
+        games.push_back(readGame(rs));
+    return games;
+}
+
+std::optional<FinishedGame> finishedGame(db::Database& db, const std::string& gameId)
+{
+    db::ResultSet rs = db.executeQuery("SELECT * FROM finishedGame WHERE gameId = ?", {gameId});
+    std::optional<FinishedGame> game;
+    if (rs.next())
+        game = readGame(rs);
+    rs.close();
+    return game;
+}
+
+bool hasArchive(db::Database& db)
+{
+    db::ResultSet rs = db.executeQuery("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name IN "
+                                       "('finishedGame', 'finishedScore', 'finishedAccuScore')");
+    bool all = rs.next() && rs.intForColumn("n") == 3;
+    rs.close();
+    return all;
+}
+
+bool deleteFinishedGame(db::Database& db, const std::string& gameId)
+{
+    store::WriteGroup group(db);
+    group.run("delete from finishedScore where gameId = ?", {gameId});
+    group.run("delete from finishedAccuScore where gameId = ?", {gameId});
+    group.run("delete from finishedGame where gameId = ?", {gameId});
+    return group.commit();
+}
+
+std::vector<int> leaders(const std::array<int, 4>& totals)
+{
+    int best = *std::max_element(totals.begin(), totals.end());
+    std::vector<int> seats;
+    for (int i = 0; i < 4; ++i)
+        if (totals[static_cast<std::size_t>(i)] == best)
+            seats.push_back(i);
+    return seats;
+}
+
+} // namespace games

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace db {
+class Database;
+}
+namespace store {
+class WriteGroup;
+}
+
+namespace games {
+
+// A game that a reset ended, as the archive keeps it: the names and the rule
+// set in force when it ended and its final totals.
+struct FinishedGame {
+    std::string gameId;
+    double time = 0;
+    std::array<std::string, 4> names;
+    std::array<int, 4> totals {};
+    int scoreType = 0;
+    int stake = 0;
+};
+
+// The archive's tables, created when absent as the first statements of the
+// group that first archives a game: a start never writes a store it only
+// reads, and a store without them simply holds no finished game.
+void addArchiveTables(store::WriteGroup& group);
+bool hasArchive(db::Database& db);
+
+// True when the game holds anything worth keeping: a hand or a snapshot.
+bool hasPlayed(db::Database& db, const std::string& gameId);
+
+// Adds to `group` the statements that copy the game (its hands, its
+// snapshots, the names and rule set in force) into the archive, so the copy
+// is stored exactly when the rest of the group is.
+void archiveGame(store::WriteGroup& group, const std::string& gameId, double time,
+                 const std::array<std::string, 4>& names, int scoreType, int stake);
+
+// Newest first.
+std::vector<FinishedGame> finishedGames(db::Database& db);
+std::optional<FinishedGame> finishedGame(db::Database& db, const std::string& gameId);
+
+// Removes one finished game and everything the archive holds of it, in one
+// write group; true when stored.
+bool deleteFinishedGame(db::Database& db, const std::string& gameId);
+
+// The seats with the highest total (several on a tie).
+std::vector<int> leaders(const std::array<int, 4>& totals);
+
+} // namespace games

@@ -1,0 +1,126 @@
+#include "games/SettleUp.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+using games::Balances;
+using games::Transfer;
+
+TEST(FewestTransfers, SettlesEveryBalanceWithAsFewPaymentsAsTheGroupsAllow)
+{
+    struct Case {
+        const char* what;
+        Balances balances;
+        std::vector<Transfer> transfers;
+    };
+    const Case cases[] = {
+        {"all even", {0, 0, 0, 0}, {}},
+        {"one pair", {24, -24, 0, 0}, {{1, 0, 24}}},
+        {"one winner", {30, -10, -10, -10}, {{1, 0, 10}, {2, 0, 10}, {3, 0, 10}}},
+        {"pairs that cancel, neighbours", {10, -10, 5, -5}, {{1, 0, 10}, {3, 2, 5}}},
+        {"pairs that cancel, crossed", {10, 5, -5, -10}, {{2, 1, 5}, {3, 0, 10}}},
+        {"no group cancels", {40, 10, -30, -20}, {{2, 0, 30}, {3, 0, 10}, {3, 1, 10}}},
+        {"three players and one even", {15, -5, -10, 0}, {{2, 0, 10}, {1, 0, 5}}},
+        {"two creditors, two debtors", {50, -20, -20, -10}, {{1, 0, 20}, {2, 0, 20}, {3, 0, 10}}},
+        {"cents", {2401, -1, -1200, -1200}, {{2, 0, 1200}, {3, 0, 1200}, {1, 0, 1}}},
+        {"totals that do not add up", {10, 0, 0, 0}, {}},
+        {"totals that do not add up, two players", {10, -9, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(games::fewestTransfers(c.balances), c.transfers);
+    }
+}
+
+TEST(FewestTransfers, PaymentsAlwaysAgreeWithTheBalances)
+{
+    // Every balanced spread of small amounts: what each pays and receives is
+    // exactly its balance, and never more than three payments.
+    for (int a = -6; a <= 6; ++a)
+        for (int b = -6; b <= 6; ++b)
+            for (int c = -6; c <= 6; ++c) {
+                Balances balances {a, b, c, -(a + b + c)};
+                auto transfers = games::fewestTransfers(balances);
+                Balances after = balances;
+                for (const Transfer& t : transfers) {
+                    ASSERT_GT(t.amount, 0);
+                    after[static_cast<std::size_t>(t.from)] += t.amount;
+                    after[static_cast<std::size_t>(t.to)] -= t.amount;
+                }
+                ASSERT_EQ(after, (Balances {0, 0, 0, 0})) << a << " " << b << " " << c;
+                ASSERT_LE(transfers.size(), 3u);
+            }
+}
+
+TEST(MoneyCents, WholeCentsThatAddUpToZero)
+{
+    struct Case {
+        const char* what;
+        std::array<int, 4> totals;
+        int stake;
+        Balances cents;
+    };
+    const Case cases[] = {
+        {"$1 a point", {24, -24, 0, 0}, 1000, {2400, -2400, 0, 0}},
+        {"$0.1 a point", {8, -8, 16, -16}, 100, {80, -80, 160, -160}},
+        {"$2 a point", {-48, 16, 16, 16}, 2000, {-9600, 3200, 3200, 3200}},
+        // Exact: 2.5, 2.5, 2.5, -7.5 cents.
+        {"half cents", {1, 1, 1, -3}, 25, {3, 3, 2, -8}},
+        // Exact: 3.5, -1.5, -1.5, -0.5 cents.
+        {"half cents, both signs", {7, -3, -3, -1}, 5, {4, -1, -2, -1}},
+        // Exact: 0.1, 0.1, 0.1, -0.3 cents.
+        {"less than a cent", {1, 1, 1, -3}, 1, {0, 0, 0, 0}},
+        // Exact: 3.3, 3.3, 3.3, -9.9 cents.
+        {"tenths", {33, 33, 33, -99}, 1, {4, 3, 3, -10}},
+        {"no money", {24, -24, 8, -8}, 0, {0, 0, 0, 0}},
+        {"the largest totals", {1 << 30, -(1 << 30), 0, 0}, 1000 * 1000,
+            {(1ll << 30) * 100000, -(1ll << 30) * 100000, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cents = games::moneyCents(c.totals, c.stake);
+        EXPECT_EQ(cents, c.cents);
+        EXPECT_EQ(std::accumulate(cents.begin(), cents.end(), std::int64_t {0}), 0);
+    }
+}
+
+TEST(MoneyText, AmountsAndStakesAsPlayersReadThem)
+{
+    struct Money {
+        std::int64_t cents;
+        const char* text;
+    };
+    for (const Money& m : {Money {2400, "$24"}, Money {2450, "$24.50"}, Money {-305, "-$3.05"}, Money {0, "$0"},
+                           Money {5, "$0.05"}, Money {-100, "-$1"}})
+        EXPECT_EQ(games::formatMoney(m.cents), m.text) << m.cents;
+
+    struct Stake {
+        int stake;
+        const char* text;
+    };
+    for (const Stake& s : {Stake {100, "$0.1"}, Stake {200, "$0.2"}, Stake {500, "$0.5"}, Stake {1000, "$1"},
+                           Stake {2000, "$2"}, Stake {250, "$0.25"}, Stake {1, "$0.001"}, Stake {1500, "$1.5"}})
+        EXPECT_EQ(games::formatStake(s.stake), s.text) << s.stake;
+}
+
+TEST(ParseStake, TypedAmountsOfAtMostThreeDecimals)
+{
+    struct Case {
+        const char* text;
+        int stake;
+    };
+    const Case cases[] = {
+        {"0.3", 300}, {"$1.25", 1250}, {"2", 2000}, {" 0.5 ", 500}, {".5", 500}, {"1000", 1000000},
+        {"0.001", 1}, {"5.", 5000},
+        {"", -1}, {"$", -1}, {".", -1}, {"abc", -1}, {"0", -1}, {"0.0004", -1}, {"1.2345", -1},
+        {"-1", -1}, {"1000.001", -1}, {"12345", -1}, {"1,5", -1}, {"1.5元", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(games::parseStake(c.text), c.stake) << '"' << c.text << '"';
+}
+
+} // namespace
