@@ -58,7 +58,7 @@ function probe() {
         Object.defineProperty(settings, 'onRuntimeInitialized', {
           configurable: true,
           set(f) { initialized = f; },
-          get() { return initialized && function () { mark('main'); return initialized.apply(this, arguments); }; },
+          get() { return function () { mark('main'); return initialized && initialized.apply(this, arguments); }; },
         });
         return real(settings);
       };
