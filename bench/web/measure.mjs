@@ -82,11 +82,17 @@ function probe() {
       afterPaint(() => mark('painted'));
     }
   };
+  // Each tap: click time stamp to the frame painted, and the part spent
+  // between a capture listener and a listener after the page's own.
   window.__taps = [];
+  window.__inPage = [];
+  let entered = 0;
   document.addEventListener('click', (e) => {
     const t0 = e.timeStamp;
+    entered = performance.now();
     afterPaint(() => window.__taps.push(performance.now() - t0));
   }, true);
+  window.addEventListener('click', () => window.__inPage.push(performance.now() - entered));
 }
 
 // The floor page: the same wasm, fetched and instantiated the way the app's
@@ -187,23 +193,28 @@ async function starts(appPage, appUrl, floor, floorUrl) {
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
     for (let i = 0; i < 3; ++i) await load(page, url);
   }
-  const app = [], floorTimes = [];
+  const app = [], floorTimes = [], floorInstantiated = [];
   for (let i = 0; i < runs; ++i) {
-    floorTimes.push((await load(floor, floorUrl)).painted);
+    const f = await load(floor, floorUrl);
+    floorTimes.push(f.painted);
+    floorInstantiated.push(f.instantiated);
     const m = await load(appPage, appUrl);
     if (m.store !== 'loaded') throw new Error(`the store did not load: ${m.store}`);
     app.push(parts(m));
   }
   const split = {};
   for (const key of Object.keys(app[0])) split[key] = ms(median(app.map((p) => p[key])));
+  split.floorInstantiated = ms(median(floorInstantiated));
   return { app: app.map((p) => p.total), floor: floorTimes, split };
 }
 
-async function tapOnce(page, locator) {
+async function tapOnce(page, locator, inPage = []) {
   const before = await page.evaluate(() => window.__taps.length);
   await locator.tap();
   await page.waitForFunction((n) => window.__taps.length > n, before);
-  return page.evaluate(() => window.__taps.at(-1));
+  const [total, handled] = await page.evaluate(() => [window.__taps.at(-1), window.__inPage.at(-1)]);
+  inPage.push(handled);
+  return total;
 }
 
 // An evening of hands: a fan button and "確定" timed in the first ones, each
@@ -212,17 +223,18 @@ async function hands(page, floor) {
   const live = ':not([inert]):not([inert] *)';
   const seg = (outlet, i) => page.locator(`[data-outlet="${outlet}"]${live} [role="radio"]`).nth(i);
   const fan = [], confirm = [], floorTaps = [];
+  const fanInPage = [], confirmInPage = [];
   for (let i = 0; i < evening; ++i) {
     await seg('segName', i % 4).tap();
     await seg('segNameLoser', (i + 1) % 4).tap();
-    const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`));
-    const confirmTime = await tapOnce(page, page.locator('.modal .mb:not(.cancel)'));
+    const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`), fanInPage);
+    const confirmTime = await tapOnce(page, page.locator('.modal .mb:not(.cancel)'), confirmInPage);
     if (i >= taps) continue;
     fan.push(fanTime);
     confirm.push(confirmTime);
     for (let k = 0; k < 2; ++k) floorTaps.push(await tapOnce(floor, floor.locator('button')));
   }
-  return { fan, confirm, floor: floorTaps };
+  return { fan, confirm, floor: floorTaps, fanInPage: median(fanInPage), confirmInPage: median(confirmInPage) };
 }
 
 async function synced(page) {
@@ -351,6 +363,7 @@ try {
     startsMs: start.app.map(ms), startFloorsMs: start.floor.map(ms), startParts: start.split,
     tapFanMedianMs: ms(median(tap.fan)), tapConfirmMedianMs: ms(median(tap.confirm)),
     tapFloorMedianMs: ms(median(tap.floor)),
+    tapFanInPageMs: ms(tap.fanInPage), tapConfirmInPageMs: ms(tap.confirmInPage),
     tapsFanMs: tap.fan.map(ms), tapsConfirmMs: tap.confirm.map(ms), tapsFloorMs: tap.floor.map(ms),
     jsHeapMiB: mib(afterLoad.jsHeap),
     wasmMemoryMiB: mib(afterLoad.memory), heapInUseMiB: mib(afterLoad.heapInUse),
@@ -375,6 +388,7 @@ try {
   ];
   for (const [what, value, goal] of rows) console.log(`${what.padEnd(48)} ${value.padStart(14)}   ${goal ? `goal ${goal}` : ''}`);
   console.log('start taken apart (medians, ms):', JSON.stringify(r.startParts));
+  console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms`);
   console.log(`wheels after loading ${manyHands} hands:`, JSON.stringify(r.manyHandsWheels));
   for (const [name, f] of Object.entries(size.files)) console.log(`  ${name.padEnd(20)} ${kb(f.raw)} KB raw, ${kb(f.gzip)} KB gzip`);
 } finally {
