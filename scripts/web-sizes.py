@@ -3,11 +3,11 @@
 
 Reads the built wasm with the symbol map the link writes beside it
 (tilewise.js.symbols: function index to name), sorts every function body
-into SQLite, the app, libc++, the JSON parser, or libc and the runtime, and
-prints raw and gzip -9 bytes for each, then the data segments, the JS glue
+into SQLite, the app, libc++, the JSON library (nlohmann, which still
+writes the DOM batch's text), or libc and the runtime, and prints raw and gzip -9 bytes for each, then the data segments, the JS glue
 and the preloaded resources. A function counts as SQLite or the app when the
 SQLite or app archive defines its name; template instances count as libc++
-or the JSON parser by their demangled name, wherever they were instantiated.
+or the JSON library by their demangled name, wherever they were instantiated.
 
 usage: scripts/web-sizes.py [build/web]
 """
@@ -18,7 +18,7 @@ import re
 import subprocess
 import sys
 
-CATEGORIES = ['SQLite', 'app', 'libc++', 'JSON parser', 'libc and runtime']
+CATEGORIES = ['SQLite', 'app', 'libc++', 'JSON library', 'libc and runtime']
 
 
 def leb(data, pos):
@@ -98,7 +98,7 @@ def unescape(name):
 
 def category(readable, sqlite, app):
     if 'nlohmann' in readable:
-        return 'JSON parser'
+        return 'JSON library'
     if readable.startswith('std::') or readable.startswith('void std::') or 'std::__2::' in readable.split('(')[0]:
         return 'libc++'
     if readable in sqlite:
