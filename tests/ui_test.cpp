@@ -22,11 +22,16 @@
 #include "support/KeyWindow.h"
 #include "support/ResetApplication.h"
 #include "support/LogCapture.h"
+#include "support/TempDocuments.h"
 #include "support/TempResources.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -489,4 +494,29 @@ TEST(CompiledLayout, ReadsTheTreeAndRefusesWhatIsNotOneWholeTree)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ui::CompiledLayout::decode(c.bytes), c.expected);
     }
+}
+
+// The build's compiler of layouts and the web build's reader agree: every
+// layout in resources/, compiled as the web build compiles it, reads back as
+// the tree its JSON text gives.
+TEST(CompiledLayout, EveryLayoutReadsBackAsItsJsonTree)
+{
+    namespace fs = std::filesystem;
+    const fs::path layouts = fs::path(TILEWISE_RESOURCE_DIR) / "layouts";
+    const fs::path compiler = fs::path(TILEWISE_RESOURCE_DIR).parent_path() / "scripts" / "compile-layouts.py";
+    TempDocuments out;
+    const std::string command = "python3 '" + compiler.string() + "' '" + layouts.string() + "' '" + out.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(layouts)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream json(entry.path()), compiled(fs::path(out.path()) / (entry.path().stem().string() + ".layout"),
+                                                   std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(compiled)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(ui::CompiledLayout::decode(bytes), nlohmann::json::parse(json));
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
