@@ -287,3 +287,21 @@ TEST_F(HouseRulesTest, AWheelTurnedByHandSurvivesACorrectionAndTheResetClearsIt)
 }
 
 } // namespace
+
+// A restart replays the advance after the newest hand under the rules in
+// force: changing the after-draw rule after a draw must not move the dealer
+// of the draw already played.
+TEST_F(HouseRulesTest, ChangingTheAfterDrawRuleKeepsTheDealerOfADrawPlayed)
+{
+    launch();
+    ASSERT_TRUE(driver().tap(*counter().btnDraw()));
+    ASSERT_TRUE(alertIs("流局", "流局，莊家連莊？"));
+    ASSERT_TRUE(driver().answerAlert("確定"));
+    ASSERT_EQ(counter().jong(), 0);
+    // The deal now passes after a draw; the draw above was played without.
+    applyRules({0, 1, 0, 0, 1, false});
+    EXPECT_EQ(counter().jong(), 0);
+    relaunch();
+    EXPECT_EQ(counter().jong(), 0) << "the dealer of the draw stays across a restart";
+    EXPECT_EQ(counter().round(), 0);
+}

@@ -46,8 +46,9 @@ void storeNamePreferences(const Names& names)
 
 bool halving() { return ModelManager::sharedWrapper().isDivideChiMoScoreBy2(); }
 
-// The names snapshot, the score type, the game's rules when they changed and,
-// when the type or the rules changed, the totals rebuilt under them: stored
+// The names snapshot, the score type, the game's rules and a state row when
+// they changed and, when the type or the rules changed, the totals rebuilt
+// under them: stored
 // together or not at all.
 bool storeSettings(TilewiseViewController& counter, const Names& names, int oldType, const rules::RuleSet* newRules)
 {
@@ -60,8 +61,13 @@ bool storeSettings(TilewiseViewController& counter, const Names& names, int oldT
     // here at the next start; the first confirmation gives it the row.
     group.run("insert into setting (scoreType) select ? where not exists (select 1 from setting)",
               {counter.scoreType()});
-    if (newRules)
+    if (newRules) {
         rules::appendRuleSet(group, counter.gameId(), *newRules, store::Timestamps::next());
+        // A restart replays the deal's advance after the newest row under the
+        // rules in force; a state row keeps a change of the after-draw rule
+        // from moving the dealer of a draw already played.
+        store::appendStateRow(group, counter.gameId(), {counter.jong(), counter.wind(), counter.round()});
+    }
     if (counter.scoreType() != oldType || newRules)
         store::appendRebuiltSnapshot(group, *counter.db(), counter.gameId(), counter.scoreType(), halving());
     return group.commit();
