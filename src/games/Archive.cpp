@@ -13,9 +13,9 @@ constexpr const char* kScoreColumns =
     "player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx";
 constexpr const char* kAccuColumns = "player1, player2, player3, player4, gameId, time";
 
-FinishedGame readGame(db::ResultSet& rs)
+GameSummary readGame(db::ResultSet& rs)
 {
-    FinishedGame game;
+    GameSummary game;
     game.gameId = rs.stringForColumn("gameId").value_or("");
     game.time = rs.doubleForColumn("time");
     for (int i = 0; i < 4; ++i) {
@@ -39,8 +39,10 @@ void addArchiveTables(store::WriteGroup& group)
                                  "jong integer, wind integer, round integer, winIdx integer, loserIdx integer)"));
     group.run("create table if not exists finishedAccuScore (player1 integer, player2 integer, "
                      "player3 integer, player4 integer, gameId text, time double)");
-    // Statistics over every finished game read the hands by game.
-    group.run("create index if not exists finishedScoreByGame on finishedScore (gameId, time)");
+    // Statistics group the hands by game, winner and discarder: with every
+    // column they read in the index, the grouping needs no sort.
+    group.run("create index if not exists finishedScoreByGame on finishedScore (gameId, winIdx, loserIdx, "
+              "multipler, player1, player2, player3, player4)");
 }
 
 bool hasPlayed(db::Database& db, const std::string& gameId)
@@ -72,19 +74,38 @@ void archiveGame(store::WriteGroup& group, const std::string& gameId, double tim
               {gameId});
 }
 
-std::vector<FinishedGame> finishedGames(db::Database& db)
+GameSummary currentGame(db::Database& db, const std::string& gameId, const std::array<std::string, 4>& names,
+                        int scoreType, int stake)
 {
-    std::vector<FinishedGame> games;
+    GameSummary game;
+    game.gameId = gameId;
+    game.finished = false;
+    game.names = names;
+    game.scoreType = scoreType;
+    game.stake = stake;
+    db::ResultSet rs = db.executeQuery("SELECT * FROM accuScore WHERE gameId = ? ORDER BY time DESC", {gameId});
+    if (rs.next()) {
+        game.time = rs.doubleForColumn("time");
+        for (int i = 0; i < 4; ++i)
+            game.totals[static_cast<std::size_t>(i)] = rs.intForColumn("player" + std::to_string(i + 1));
+    }
+    rs.close();
+    return game;
+}
+
+std::vector<GameSummary> finishedGames(db::Database& db)
+{
+    std::vector<GameSummary> games;
     db::ResultSet rs = db.executeQuery("SELECT * FROM finishedGame ORDER BY time DESC, rowid DESC");
     while (rs.next())
         games.push_back(readGame(rs));
     return games;
 }
 
-std::optional<FinishedGame> finishedGame(db::Database& db, const std::string& gameId)
+std::optional<GameSummary> finishedGame(db::Database& db, const std::string& gameId)
 {
     db::ResultSet rs = db.executeQuery("SELECT * FROM finishedGame WHERE gameId = ?", {gameId});
-    std::optional<FinishedGame> game;
+    std::optional<GameSummary> game;
     if (rs.next())
         game = readGame(rs);
     rs.close();

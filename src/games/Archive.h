@@ -14,10 +14,12 @@ class WriteGroup;
 
 namespace games {
 
-// A game that a reset ended, as the archive keeps it: the names and the rule
-// set in force when it ended and its final totals.
-struct FinishedGame {
+// One game as the games screens show it: the current one, or one that a
+// reset ended, with the names and rule set in force when it ended and its
+// final totals.
+struct GameSummary {
     std::string gameId;
+    bool finished = true;
     double time = 0;
     std::array<std::string, 4> names;
     std::array<int, 4> totals {};
@@ -40,9 +42,13 @@ bool hasPlayed(db::Database& db, const std::string& gameId);
 void archiveGame(store::WriteGroup& group, const std::string& gameId, double time,
                  const std::array<std::string, 4>& names, int scoreType, int stake);
 
+// The current game: its newest snapshot's totals (0 without one).
+GameSummary currentGame(db::Database& db, const std::string& gameId, const std::array<std::string, 4>& names,
+                        int scoreType, int stake);
+
 // Newest first.
-std::vector<FinishedGame> finishedGames(db::Database& db);
-std::optional<FinishedGame> finishedGame(db::Database& db, const std::string& gameId);
+std::vector<GameSummary> finishedGames(db::Database& db);
+std::optional<GameSummary> finishedGame(db::Database& db, const std::string& gameId);
 
 // Removes one finished game and everything the archive holds of it, in one
 // write group; true when stored.
