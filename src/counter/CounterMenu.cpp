@@ -3,7 +3,7 @@
 #include "ads/BuildSettings.h"
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
-#include "games/SettleUp.h"
+#include "games/Stake.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/ActionSheet.h"
@@ -59,7 +59,8 @@ bool storeGameStart(TilewiseViewController& counter, const std::string& endedGam
     double now = store::Timestamps::next();
     store::WriteGroup group(*counter.db);
     if (keep)
-        games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType, games::kNoStake);
+        games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType,
+                           games::currentStake(*counter.db, endedGame));
     group.run("delete from score");
     group.run("delete from accuScore");
     group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "

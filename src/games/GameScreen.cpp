@@ -1,0 +1,45 @@
+#include "games/GameScreen.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace games {
+
+GameScreen::GameScreen(std::string layoutName, std::shared_ptr<db::Database> db, GameSummary game)
+    : ui::ViewController(std::move(layoutName)), m_db(std::move(db)), m_game(std::move(game))
+{
+    bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+}
+
+GameScreen::~GameScreen() = default;
+
+void GameScreen::open(std::shared_ptr<GameScreen> screen)
+{
+    present(std::move(screen), *view(), m_child);
+}
+
+void GameScreen::btnReturn(ui::Control&)
+{
+    view()->removeFromSuperview();
+}
+
+std::shared_ptr<ui::Label> GameScreen::labelWithTag(int tag)
+{
+    return std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(tag));
+}
+
+std::string pointsText(long long points)
+{
+    return (points > 0 ? "+" : "") + std::to_string(points) + "點";
+}
+
+void present(std::shared_ptr<GameScreen> screen, ui::View& host, std::shared_ptr<GameScreen>& holder)
+{
+    holder = std::move(screen);
+    auto shown = holder->view();
+    shown->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                               ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+    host.addSubview(shown);
+}
+
+} // namespace games
