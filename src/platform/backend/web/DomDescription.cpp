@@ -22,7 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-// The element kind dom.js builds; subclasses draw as their toolkit base.
+// The element kind the page builds (elements.js); subclasses draw as their toolkit base.
 const char* kindOf(ui::View& view)
 {
     if (dynamic_cast<ui::Button*>(&view))

@@ -7,7 +7,7 @@
 namespace backend {
 
 // What the page needs to draw one view, read from the view itself at flush
-// time: the parts named by the change mask, in the short keys dom.js reads.
+// time: the parts named by the change mask, in the short keys the page reads.
 class DomDescription {
 public:
     static nlohmann::json describe(ui::View& view, unsigned changes);

@@ -150,11 +150,11 @@ void DomRenderer::persistIfStoreWritten()
     if (writes == m_persistedWrites)
         return;
     m_persistedWrites = writes;
-    tw_dom_persist();
+    tw_store_persist();
 }
 
-void DomRenderer::idleTimerDisabledChanged(bool disabled) { tw_dom_wake_lock(disabled ? 1 : 0); }
+void DomRenderer::idleTimerDisabledChanged(bool disabled) { tw_wake_lock(disabled ? 1 : 0); }
 
-void DomRenderer::openURL(const std::string& url) { tw_dom_open_url(url.c_str()); }
+void DomRenderer::openURL(const std::string& url) { tw_dom_open_url(url.data(), static_cast<int>(url.size())); }
 
 } // namespace backend

@@ -12,7 +12,7 @@ namespace backend {
 
 // Draws the toolkit into the page: each view is an absolutely positioned
 // element. Views mark what changed; the flush at the end of the event reads
-// those views and hands the page one batch (see dom.js). It keeps only the
+// those views and hands the page one batch (see elements.js). It keeps only the
 // set of changed views between flushes, never a copy of their state.
 class DomRenderer : public Renderer {
 public:

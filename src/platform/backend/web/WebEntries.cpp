@@ -1,12 +1,15 @@
-// The C entries that dom.js and pre.js call: one per user action, each going
-// through backend::Input like every other backend, plus the few questions the
-// page asks while it draws.
+// The C entries that the page's libraries call: one per user action, each
+// going through backend::Input like every other backend, plus the few
+// questions the page asks while it draws. EMSCRIPTEN_KEEPALIVE is what
+// exports an entry: this file is linked into the app whole, so the build
+// keeps no list of its own.
 #include "platform/backend/Input.h"
 #include "platform/backend/web/DomRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 
+#include <algorithm>
 #include <emscripten.h>
 #include <string>
 
@@ -21,6 +24,13 @@ template <class T>
 T* shownView(double id)
 {
     return dynamic_cast<T*>(Input::keyWindowView(viewId(id)));
+}
+
+// Text crosses through this buffer as UTF-8 with its byte length, both ways.
+std::string& exchange()
+{
+    static std::string text;
+    return text;
 }
 
 } // namespace
@@ -40,7 +50,20 @@ EMSCRIPTEN_KEEPALIVE int tw_turn_wheel(double id, int component, int row)
 
 EMSCRIPTEN_KEEPALIVE int tw_choose_modal_button(int index) { return Input::chooseModalButton(index); }
 
-EMSCRIPTEN_KEEPALIVE int tw_type_text(double id, const char* text) { return Input::typeText(viewId(id), text); }
+// A buffer of `size` bytes for the page to write the next entry's text into.
+EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(int size)
+{
+    exchange().assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    return exchange().data();
+}
+
+// The text the last entry that answered with a length left.
+EMSCRIPTEN_KEEPALIVE const char* tw_text() { return exchange().data(); }
+
+EMSCRIPTEN_KEEPALIVE int tw_type_text(double id, const char* text, int length)
+{
+    return Input::typeText(viewId(id), std::string(text, static_cast<std::size_t>(std::max(length, 0))));
+}
 
 EMSCRIPTEN_KEEPALIVE int tw_press_return(double id) { return Input::pressReturn(viewId(id)); }
 
@@ -74,13 +97,12 @@ EMSCRIPTEN_KEEPALIVE void tw_table_scrolled(double id)
     }
 }
 
-// Valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* tw_picker_title(double id, int component, int row)
+// The title's byte length; the page reads it from tw_text.
+EMSCRIPTEN_KEEPALIVE int tw_picker_title(double id, int component, int row)
 {
-    static std::string title;
     auto* picker = shownView<ui::PickerView>(id);
-    title = picker ? picker->titleForRow(row, component) : std::string();
-    return title.c_str();
+    exchange() = picker ? picker->titleForRow(row, component) : std::string();
+    return static_cast<int>(exchange().size());
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_idle_timer_disabled() { return ui::Application::shared().isIdleTimerDisabled(); }

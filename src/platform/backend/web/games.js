@@ -2,8 +2,8 @@
 // and what to tell the player; this only reaches the browser's services.
 mergeInto(LibraryManager.library, {
   // 2: handed to the share sheet, 1: copied to the clipboard, 0: neither.
-  tw_share_text: function (ptr) {
-    var text = UTF8ToString(ptr);
+  tw_share_text: function (ptr, length) {
+    var text = UTF8ToString(ptr, length);
     if (navigator.share) {
       navigator.share({ text: text }).catch(function () {});
       return 2;

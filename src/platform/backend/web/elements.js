@@ -1,0 +1,348 @@
+// The elements of the DOM backend. C++ hands over one batch per event
+// (DomRenderer::flush); this library turns it into elements and draws them.
+// It holds element handles, never a copy of what the views show: that is
+// read from the batch. Wheels, tables, modal layers and the player's input
+// each have their own library beside this one.
+mergeInto(LibraryManager.library, {
+  $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', 'tw_install_dom_renderer'],
+  // The DOM renderer must be in place before main builds the first view.
+  $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',
+  $TWDom: {
+    // Filled in start(): the library keeps plain data only.
+    els: null,
+    urls: null,
+    root: null,
+    app: null,
+    // True while a batch is applied: what the page does then is no input.
+    applying: false,
+    started: false,
+
+    start: function () {
+      if (TWDom.started) return;
+      TWDom.started = true;
+      TWDom.els = new Map();
+      TWDom.urls = new Map();
+      TWDom.app = document.getElementById('app');
+      TWModals.start(TWDom.app);
+      TWInput.listen(TWDom.app);
+    },
+
+    apply: function (batch) {
+      TWDom.start();
+      TWDom.applying = true;
+      try {
+        var views = batch.views || [], events = batch.events || [];
+        views.forEach(TWDom.update);
+        events.forEach(function (e) {
+          if ('detach' in e) TWDom.detach(e.detach);
+          else if ('destroy' in e) TWDom.destroy(e.destroy);
+        });
+        var boxes = new Set();
+        views.forEach(function (op) {
+          var el = TWDom.els.get(op.id);
+          if (op.kids && el) { TWDom.order(el, op.kids); boxes.add(el.twKids); }
+          if (el && (op.f || 'h' in op) && el.parentElement) boxes.add(el.parentElement);
+        });
+        boxes.forEach(TWDom.cover);
+        if ('root' in batch) TWDom.showRoot(batch.root);
+        events.forEach(function (e) {
+          if ('modal' in e) TWModals.show(e);
+          else if ('unmodal' in e) TWModals.hide(e.unmodal);
+          else if ('focus' in e) TWDom.focus(e.focus);
+        });
+      } finally {
+        TWDom.applying = false;
+      }
+      if (!document.documentElement.hasAttribute('data-shown') && TWDom.root)
+        document.documentElement.setAttribute('data-shown', String(performance.now()));
+    },
+
+    create: function (id, kind) {
+      var tag = { button: 'button', field: 'input', 'switch': 'button' }[kind] || 'div';
+      var el = document.createElement(tag);
+      el.className = 'v ' + kind;
+      el.dataset.vid = id;
+      el.twKind = kind;
+      el.twKids = el;
+      if (tag === 'button') el.type = 'button';
+      TWDom.build[kind] && TWDom.build[kind](el);
+      TWDom.els.set(id, el);
+      return el;
+    },
+
+    part: function (parent, tag, cls) {
+      var e = document.createElement(tag);
+      e.className = cls;
+      parent.appendChild(e);
+      return e;
+    },
+
+    build: {
+      button: function (el) {
+        el.twBgN = TWDom.part(el, 'span', 'bg bn');
+        el.twBgP = TWDom.part(el, 'span', 'bg bp');
+        el.twTN = TWDom.part(el, 'span', 't tn');
+        el.twTP = TWDom.part(el, 'span', 't tp');
+      },
+      label: function (el) { el.twText = TWDom.part(el, 'span', 'lt'); },
+      segments: function (el) { el.setAttribute('role', 'radiogroup'); },
+      picker: function (el) { TWWheels.build(el); },
+      table: function (el) { TWTables.build(el); },
+      field: function (el) {
+        el.type = 'text';
+        el.autocomplete = 'off';
+        el.twKids = null;
+        TWInput.listenField(el);
+      },
+      'switch': function (el) {
+        el.setAttribute('role', 'switch');
+        TWDom.part(el, 'span', 'knob');
+      },
+      image: function (el) { el.twKids = el; }
+    },
+
+    update: function (op) {
+      var el = TWDom.els.get(op.id) || TWDom.create(op.id, op.k);
+      if (op.f) {
+        var s = el.style;
+        s.left = op.f[0] + 'px'; s.top = op.f[1] + 'px';
+        s.width = op.f[2] + 'px'; s.height = op.f[3] + 'px';
+      }
+      if ('h' in op) el.hidden = op.h;
+      if ('cls' in op) {
+        TWDom.look(el, op);
+        var draw = TWDom.draw[el.twKind];
+        if (draw) draw(el, op);
+      }
+    },
+
+    look: function (el, op) {
+      el.dataset.class = op.cls;
+      TWDom.attr(el, 'data-tag', op.tag ? String(op.tag) : null);
+      TWDom.attr(el, 'data-outlet', op.out || null);
+      el.style.backgroundColor = op.bg || '';
+      el.style.opacity = op.a < 1 ? String(op.a) : '';
+      el.classList.toggle('noui', !op.ui);
+      if ('en' in op) {
+        if (el.tagName === 'BUTTON' || el.tagName === 'INPUT') el.disabled = !op.en;
+        else TWDom.attr(el, 'aria-disabled', op.en ? null : 'true');
+      }
+      TWDom.layers(el, op.ly || []);
+    },
+
+    attr: function (el, name, value) {
+      if (value === null || value === undefined) el.removeAttribute(name);
+      else if (el.getAttribute(name) !== value) el.setAttribute(name, value);
+    },
+
+    layers: function (el, layers) {
+      if (!layers.length && !el.twLayers) return;
+      if (!el.twLayers) {
+        el.twLayers = document.createElement('div');
+        el.twLayers.className = 'ly';
+        el.insertBefore(el.twLayers, el.firstChild);
+      }
+      el.twLayers.replaceChildren();
+      layers.forEach(function (l) {
+        var d = TWDom.part(el.twLayers, 'div', 'gl');
+        d.style.left = l.f[0] + 'px'; d.style.top = l.f[1] + 'px';
+        d.style.width = l.f[2] + 'px'; d.style.height = l.f[3] + 'px';
+        var angle = Math.atan2(l.e[0] - l.s[0], -(l.e[1] - l.s[1])) * 180 / Math.PI;
+        if (l.c.length === 1) l.c = [l.c[0], l.c[0]];
+        if (l.c.length) d.style.backgroundImage = 'linear-gradient(' + angle + 'deg, ' + l.c.join(', ') + ')';
+      });
+    },
+
+    font: function (el, op) {
+      el.style.fontSize = op.fs + 'px';
+      el.style.fontWeight = op.b ? 'bold' : '';
+    },
+
+    // An image from the bundle's file system, as a data address: a blob
+    // address costs a round trip to the browser for each image at start. A
+    // stretchable one keeps its caps and stretches the pixel after them.
+    image: function (target, img) {
+      var s = target.style;
+      if (!img) {
+        s.borderImageSource = ''; s.backgroundImage = ''; s.borderWidth = '';
+        return;
+      }
+      var url = 'url("' + TWDom.url(img.p) + '")';
+      if (!img.l && !img.t) {
+        s.borderImageSource = ''; s.borderWidth = '0';
+        s.backgroundImage = url;
+        return;
+      }
+      var right = img.l ? Math.max(0, img.w - img.l - 1) : 0;
+      var bottom = img.t ? Math.max(0, img.h - img.t - 1) : 0;
+      s.backgroundImage = '';
+      s.borderStyle = 'solid';
+      s.borderWidth = img.t + 'px ' + right + 'px ' + bottom + 'px ' + img.l + 'px';
+      s.borderImageSource = url;
+      s.borderImageSlice = img.t + ' ' + right + ' ' + bottom + ' ' + img.l + ' fill';
+    },
+
+    url: function (path) {
+      var url = TWDom.urls.get(path);
+      if (url) return url;
+      var bytes;
+      try { bytes = FS.readFile(path); } catch (e) { bytes = new Uint8Array(0); }
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      var type = /\.gif$/i.test(path) ? 'image/gif' : 'image/png';
+      url = 'data:' + type + ';base64,' + btoa(text);
+      TWDom.urls.set(path, url);
+      return url;
+    },
+
+    draw: {
+      button: function (el, op) {
+        el.twTN.textContent = op.n.t;
+        el.twTP.textContent = op.p.t;
+        el.twTN.style.color = op.n.c;
+        el.twTP.style.color = op.p.c;
+        TWDom.image(el.twBgN, op.n.i);
+        TWDom.image(el.twBgP, op.p.i);
+        el.classList.toggle('hl', op.hl);
+        TWDom.attr(el, 'aria-pressed', op.hl ? 'true' : null);
+        TWDom.attr(el, 'aria-label', op.n.t ? null : (op.out || 'button ' + (op.tag || '')));
+        TWDom.font(el, op);
+      },
+      label: function (el, op) {
+        el.twText.textContent = op.t;
+        el.style.color = op.c;
+        el.style.justifyContent = { left: 'flex-start', center: 'center', right: 'flex-end' }[op.al];
+        el.style.textAlign = op.al;
+        el.classList.toggle('wrap', op.nl !== 1);
+        TWDom.font(el, op);
+      },
+      segments: function (el, op) {
+        var n = op.segs.length;
+        while (el.twKids.querySelectorAll(':scope > .sg').length > n)
+          el.removeChild(el.querySelector(':scope > .sg:last-of-type'));
+        var segs = el.querySelectorAll(':scope > .sg');
+        for (var i = segs.length; i < n; ++i) {
+          var b = document.createElement('button');
+          b.type = 'button';
+          b.className = 'sg';
+          b.setAttribute('role', 'radio');
+          b.dataset.seg = i;
+          el.appendChild(b);
+        }
+        segs = el.querySelectorAll(':scope > .sg');
+        segs.forEach(function (b, i) {
+          b.textContent = op.segs[i];
+          b.style.width = (100 / n) + '%';
+          b.style.left = (100 * i / n) + '%';
+          b.setAttribute('aria-checked', i === op.sel ? 'true' : 'false');
+          b.disabled = op.en === false;
+        });
+      },
+      picker: function (el, op) { TWWheels.draw(el, op); },
+      table: function (el, op) { TWTables.draw(el, op); },
+      cell: function (el, op) { TWTables.drawCell(el, op); },
+      field: function (el, op) {
+        if (document.activeElement !== el && !el.twComposing && el.value !== op.v) el.value = op.v;
+        el.placeholder = op.ph;
+        TWDom.attr(el, 'aria-label', op.ph || op.out || '文字');
+        el.style.color = op.c;
+        el.style.textAlign = op.al;
+        el.dataset.border = op.bs;
+        TWDom.font(el, op);
+      },
+      'switch': function (el, op) {
+        el.setAttribute('aria-checked', op.on ? 'true' : 'false');
+        TWDom.attr(el, 'aria-label', op.out || 'switch');
+      },
+      image: function (el, op) { TWDom.image(el, op.i); }
+    },
+
+    order: function (el, kids) {
+      if (!el || !el.twKids) return;
+      var box = el.twKids, keep = new Set();
+      kids.forEach(function (id) {
+        var kid = TWDom.els.get(id);
+        if (!kid) return;
+        keep.add(kid);
+        box.appendChild(kid);
+      });
+      Array.prototype.slice.call(box.children).forEach(function (c) {
+        if (c.dataset && c.dataset.vid && !keep.has(c)) c.remove();
+      });
+    },
+
+    // A screen laid over others hides them from touch and from screen
+    // readers alike: a view wholly under an opaque later sibling is inert.
+    cover: function (box) {
+      if (!box) return;
+      var kids = Array.prototype.filter.call(box.children, function (c) { return c.dataset && c.dataset.vid; });
+      var rects = kids.map(TWDom.rectOf);
+      kids.forEach(function (kid, i) {
+        var covered = false;
+        for (var j = i + 1; j < kids.length && !covered; ++j)
+          covered = !kids[j].hidden && TWDom.opaque(kids[j]) && TWDom.inside(rects[i], rects[j]);
+        if (kid.inert !== covered) kid.inert = covered;
+      });
+    },
+
+    rectOf: function (el) {
+      var s = el.style;
+      return [parseFloat(s.left) || 0, parseFloat(s.top) || 0, parseFloat(s.width) || 0, parseFloat(s.height) || 0];
+    },
+
+    inside: function (a, b) {
+      return a[0] >= b[0] && a[1] >= b[1] && a[0] + a[2] <= b[0] + b[2] && a[1] + a[3] <= b[1] + b[3];
+    },
+
+    opaque: function (el) { return el.style.backgroundColor.indexOf('rgb(') === 0; },
+
+    detach: function (id) {
+      var el = TWDom.els.get(id);
+      if (el) el.remove();
+    },
+
+    destroy: function (id) {
+      var el = TWDom.els.get(id);
+      if (!el) return;
+      el.remove();
+      TWDom.els.delete(id);
+    },
+
+    showRoot: function (id) {
+      var el = TWDom.els.get(id);
+      if (!el) return;
+      if (TWDom.root && TWDom.root !== el) TWDom.root.remove();
+      TWDom.root = el;
+      el.classList.add('window');
+      TWDom.app.insertBefore(el, TWDom.app.firstChild);
+    },
+
+    focus: function (id) {
+      var el = id ? TWDom.els.get(id) : null;
+      if (el && el.tagName === 'INPUT') {
+        if (document.activeElement !== el) el.focus();
+      } else if (document.activeElement && document.activeElement.tagName === 'INPUT') {
+        document.activeElement.blur();
+      }
+    },
+
+    // The view's id as C++ gave it.
+    vid: function (el) { return Number(el.dataset.vid); }
+  },
+
+  tw_dom_apply__deps: ['$TWDom'],
+  tw_dom_apply: function (batch, length) {
+    TWDom.apply(JSON.parse(UTF8ToString(batch, length)));
+  },
+
+  // The column the app is drawn in is as tall as the viewport (styles.css).
+  tw_dom_viewport_height: function () {
+    var app = document.getElementById('app');
+    return (app && app.clientHeight) || window.innerHeight || 0;
+  },
+
+  tw_dom_open_url: function (url, length) {
+    window.open(UTF8ToString(url, length), '_blank', 'noopener');
+  }
+});

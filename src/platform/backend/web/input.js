@@ -1,0 +1,124 @@
+// The player's input: taps, drags, keys and text become the C entries of
+// WebEntries.cpp, which refuse what a player could not do. A gesture in
+// progress is the only state kept here.
+mergeInto(LibraryManager.library, {
+  $TWInput__deps: ['$TWDom', '$TWWheels', '$TWTables', '$TWModals', 'tw_tap', 'tw_choose_segment',
+                   'tw_toggle_switch', 'tw_tap_row', 'tw_tap_delete_confirmation', 'tw_type_text',
+                   'tw_text_buffer', 'tw_press_return', 'tw_enter_background', 'tw_terminate'],
+  $TWInput: {
+    gesture: null,
+    // The click that ends a drag of this element is not a tap.
+    dragged: null,
+    app: null,
+
+    listen: function (app) {
+      TWInput.app = app;
+      app.addEventListener('click', TWInput.click);
+      app.addEventListener('pointerdown', TWInput.down);
+      app.addEventListener('pointermove', TWInput.move);
+      // A finger may lift outside the app's column.
+      window.addEventListener('pointerup', TWInput.up);
+      window.addEventListener('pointercancel', TWInput.cancel);
+      document.addEventListener('keydown', TWInput.key);
+      app.addEventListener('wheel', function (e) {
+        var w = e.target.closest && e.target.closest('.wheel');
+        if (w) TWWheels.scroll(e, w);
+      }, { passive: false });
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'hidden') _tw_enter_background();
+      });
+      window.addEventListener('pagehide', function () { _tw_terminate(); });
+    },
+
+    click: function (e) {
+      if (TWDom.applying) return;
+      var t = e.target, d = TWInput.dragged;
+      TWInput.dragged = null;
+      if (d && performance.now() < d.until && d.el.contains(t)) return;
+      var modalButton = t.closest('.modal .mb');
+      if (modalButton) { TWModals.click(modalButton); return; }
+      var del = t.closest('.del');
+      if (del) {
+        _tw_tap_delete_confirmation(TWDom.vid(del.closest('.table')), del.twPath[0], del.twPath[1]);
+        return;
+      }
+      var seg = t.closest('.sg');
+      if (seg) { _tw_choose_segment(TWDom.vid(seg.parentElement), Number(seg.dataset.seg)); return; }
+      var v = t.closest('.v');
+      while (v && !/^(button|switch|cell)$/.test(v.twKind)) v = v.parentElement && v.parentElement.closest('.v');
+      if (!v) return;
+      var id = TWDom.vid(v);
+      if (v.twKind === 'button') _tw_tap(id);
+      else if (v.twKind === 'switch') _tw_toggle_switch(id);
+      else if (v.twPath) _tw_tap_row(TWDom.vid(v.closest('.table')), v.twPath[0], v.twPath[1]);
+    },
+
+    down: function (e) {
+      var t = e.target;
+      var button = t.closest('.button');
+      if (button && !button.disabled) button.classList.add('pressed');
+      var w = t.closest('.wheel');
+      if (w) { TWInput.gesture = TWWheels.down(e, w); return; }
+      var cell = t.closest('.cell');
+      if (cell) TWInput.gesture = TWTables.down(e, cell);
+    },
+
+    move: function (e) {
+      var g = TWInput.gesture;
+      if (!g || g.id !== e.pointerId) return;
+      if (g.kind === 'wheel') TWWheels.move(e, g);
+      else TWTables.move(e, g);
+    },
+
+    up: function (e) {
+      TWInput.unpress();
+      var g = TWInput.gesture;
+      if (!g || g.id !== e.pointerId) return;
+      TWInput.gesture = null;
+      var dragged = g.kind === 'wheel' ? TWWheels.dragged(e, g) : g.swiped;
+      if (dragged) TWInput.dragged = { el: g.kind === 'wheel' ? g.wheel : g.cell, until: performance.now() + 350 };
+      if (g.kind === 'wheel') TWWheels.up(e, g);
+    },
+
+    cancel: function (e) {
+      TWInput.unpress();
+      var g = TWInput.gesture;
+      TWInput.gesture = null;
+      if (g && g.kind === 'wheel') TWWheels.cancel(g);
+    },
+
+    unpress: function () {
+      TWInput.app.querySelectorAll('.pressed').forEach(function (b) { b.classList.remove('pressed'); });
+    },
+
+    key: function (e) {
+      var w = e.target.closest && e.target.closest('.wheel');
+      if (w) { TWWheels.key(e, w); return; }
+      if (e.key === 'Tab' && TWModals.open()) { TWModals.keepFocus(e); return; }
+      if (e.key === 'Escape' && TWModals.open()) TWModals.escape();
+    },
+
+    // The page's text goes to C++ whole, as the field shows it, except while
+    // an input method is still composing a character.
+    listenField: function (el) {
+      el.addEventListener('compositionstart', function () { el.twComposing = true; });
+      el.addEventListener('compositionend', function () { el.twComposing = false; TWInput.sendText(el); });
+      el.addEventListener('input', function (e) { if (!e.isComposing && !el.twComposing) TWInput.sendText(el); });
+      el.addEventListener('focus', function () { if (!TWDom.applying) _tw_tap(TWDom.vid(el)); });
+      el.addEventListener('keydown', function (e) {
+        if (e.key !== 'Enter' || e.isComposing || el.twComposing) return;
+        e.preventDefault();
+        _tw_press_return(TWDom.vid(el));
+      });
+    },
+
+    // The text goes through C++'s buffer as UTF-8 with its byte length.
+    sendText: function (el) {
+      if (TWDom.applying) return;
+      var text = el.value, length = lengthBytesUTF8(text);
+      var buffer = _tw_text_buffer(length + 1);
+      stringToUTF8(text, buffer, length + 1);
+      _tw_type_text(TWDom.vid(el), buffer, length);
+    }
+  }
+});

@@ -1,0 +1,86 @@
+// Alerts and action sheets: one layer each over the app, the newest on top.
+// A choice is sent to C++ by button index; C++ dismisses the layer.
+mergeInto(LibraryManager.library, {
+  $TWModals__deps: ['$TWDom', 'tw_choose_modal_button'],
+  $TWModals: {
+    layers: null,
+    app: null,
+
+    start: function (app) {
+      TWModals.layers = new Map();
+      TWModals.app = app;
+    },
+
+    open: function () { return TWModals.layers.size > 0; },
+
+    show: function (m) {
+      var layer = document.createElement('div');
+      layer.className = 'modal ' + m.kind;
+      var box = TWDom.part(layer, 'div', 'box');
+      box.setAttribute('role', m.kind === 'alert' ? 'alertdialog' : 'dialog');
+      box.setAttribute('aria-modal', 'true');
+      var title = TWDom.part(box, 'h2', 'mt');
+      title.id = 'modal-title-' + m.modal;
+      title.textContent = m.title;
+      if (m.title) box.setAttribute('aria-labelledby', title.id);
+      else box.setAttribute('aria-label', m.kind === 'alert' ? '提示' : '選單');
+      if (m.message !== undefined) {
+        var msg = TWDom.part(box, 'p', 'mm');
+        msg.id = 'modal-message-' + m.modal;
+        msg.textContent = m.message;
+        box.setAttribute('aria-describedby', msg.id);
+      }
+      var buttons = TWDom.part(box, 'div', 'mbs n' + m.buttons.length);
+      m.buttons.forEach(function (t, i) {
+        var b = TWDom.part(buttons, 'button', 'mb');
+        b.type = 'button';
+        b.textContent = t;
+        b.dataset.index = i;
+        if (i === m.cancel) b.classList.add('cancel');
+        if (i === m.destructive) b.classList.add('destructive');
+      });
+      layer.twCancel = m.cancel;
+      TWModals.layers.set(m.modal, layer);
+      TWModals.app.appendChild(layer);
+      TWModals.inert();
+      // Focus after the frame: the alert is painted first, then the keyboard
+      // and the screen reader move into it.
+      var first = buttons.querySelector('.mb:not(.cancel)') || buttons.querySelector('.mb');
+      requestAnimationFrame(function () {
+        setTimeout(function () { if (first && first.isConnected) first.focus({ preventScroll: true }); }, 0);
+      });
+    },
+
+    hide: function (id) {
+      var layer = TWModals.layers.get(id);
+      if (layer) layer.remove();
+      TWModals.layers.delete(id);
+      TWModals.inert();
+    },
+
+    // The layer covers the app against touches and its dialog is aria-modal
+    // for screen readers; the keyboard is kept inside by keepFocus. Making
+    // the whole window inert instead would restyle every view on each alert.
+    inert: function () {
+      var layers = Array.from(TWModals.layers.values());
+      layers.forEach(function (l, i) { l.inert = i < layers.length - 1; });
+    },
+
+    top: function () { return Array.from(TWModals.layers.values()).pop(); },
+
+    keepFocus: function (e) {
+      var buttons = Array.prototype.slice.call(TWModals.top().querySelectorAll('.mb'));
+      var at = buttons.indexOf(document.activeElement);
+      e.preventDefault();
+      var next = at < 0 ? 0 : (at + (e.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
+      if (buttons[next]) buttons[next].focus();
+    },
+
+    escape: function () {
+      var layer = TWModals.top();
+      if (layer.twCancel >= 0) _tw_choose_modal_button(layer.twCancel);
+    },
+
+    click: function (button) { _tw_choose_modal_button(Number(button.dataset.index)); }
+  }
+});

@@ -1,0 +1,69 @@
+// The web side of the preferences (foundation/web/DefaultsStorage.cpp).
+// Each preference is its own localStorage item "tilewise.<key>" holding the
+// JSON of its value. The two sides exchange one JSON object of all of them.
+// A storage that refuses access (private mode, quota) reads as empty and
+// makes the save report failure.
+mergeInto(LibraryManager.library, {
+  // The text collected for C++ to take: C++ asks for its length first, so
+  // that it can lend a buffer of that size.
+  $TWPreferences: {
+    collected: null,
+
+    collect: function () {
+      var all = {};
+      try {
+        for (var i = 0; i < localStorage.length; ++i) {
+          var name = localStorage.key(i);
+          if (name === null || name.indexOf('tilewise.') !== 0) continue;
+          try {
+            all[name.substring(9)] = JSON.parse(localStorage.getItem(name));
+          } catch (e) {
+          }
+        }
+      } catch (e) {
+      }
+      return JSON.stringify(all);
+    },
+
+    store: function (text) {
+      try {
+        var all = JSON.parse(text);
+        var stale = [];
+        for (var i = 0; i < localStorage.length; ++i) {
+          var name = localStorage.key(i);
+          if (name !== null && name.indexOf('tilewise.') === 0 &&
+              !Object.prototype.hasOwnProperty.call(all, name.substring(9)))
+            stale.push(name);
+        }
+        stale.forEach(function (name) { localStorage.removeItem(name); });
+        Object.keys(all).forEach(function (key) {
+          localStorage.setItem('tilewise.' + key, JSON.stringify(all[key]));
+        });
+        return 1;
+      } catch (e) {
+        return 0;
+      }
+    }
+  },
+
+  // The byte length of what storage holds, as UTF-8 without a terminator.
+  tw_preferences_collect__deps: ['$TWPreferences'],
+  tw_preferences_collect: function () {
+    TWPreferences.collected = TWPreferences.collect();
+    return lengthBytesUTF8(TWPreferences.collected);
+  },
+
+  // Copies the collected text into a buffer of `size` bytes, the
+  // terminator included.
+  tw_preferences_take__deps: ['$TWPreferences'],
+  tw_preferences_take: function (buffer, size) {
+    var text = TWPreferences.collected || '{}';
+    TWPreferences.collected = null;
+    stringToUTF8(text, buffer, size);
+  },
+
+  tw_preferences_store__deps: ['$TWPreferences'],
+  tw_preferences_store: function (text, length) {
+    return TWPreferences.store(UTF8ToString(text, length));
+  }
+});

@@ -1,0 +1,117 @@
+// The wheels of a picker: drawn from the counts and selections of the batch,
+// the titles of the rows asked of C++ as they scroll into sight, so a wheel
+// of any length costs a few rows. A finger, a mouse wheel or the arrow keys
+// turn a wheel; where it settles is sent to C++, which redraws it.
+mergeInto(LibraryManager.library, {
+  $TWWheels__deps: ['$TWDom', 'tw_picker_title', 'tw_text', 'tw_turn_wheel'],
+  $TWWheels: {
+    row: 36,
+
+    build: function (el) { el.twWheels = []; },
+
+    draw: function (el, op) {
+      el.twRows = op.n;
+      el.twSel = op.sel;
+      while (el.twWheels.length > op.n.length) el.removeChild(el.twWheels.pop());
+      while (el.twWheels.length < op.n.length) el.twWheels.push(TWWheels.make(el, el.twWheels.length));
+      el.twWheels.forEach(function (w, c) {
+        w.style.width = (100 / op.n.length) + '%';
+        w.style.left = (100 * c / op.n.length) + '%';
+        TWWheels.drawWheel(el, c, op.sel[c], true);
+      });
+    },
+
+    make: function (picker, c) {
+      var w = TWDom.part(picker, 'div', 'wheel');
+      w.setAttribute('role', 'spinbutton');
+      w.tabIndex = 0;
+      w.setAttribute('aria-label', '總分 ' + (c + 1));
+      w.twComponent = c;
+      w.twRowEls = [];
+      TWDom.part(w, 'div', 'band');
+      return w;
+    },
+
+    title: function (picker, c, row) {
+      var length = _tw_picker_title(TWDom.vid(picker), c, row);
+      return UTF8ToString(_tw_text(), length);
+    },
+
+    // pos: the row at the centre, fractional while a finger drags.
+    drawWheel: function (picker, c, pos, settled) {
+      var w = picker.twWheels[c], n = picker.twRows[c], rh = TWWheels.row;
+      var h = parseFloat(picker.style.height) || w.clientHeight || 216;
+      var reach = Math.ceil(h / 2 / rh) + 1, centre = Math.round(pos);
+      var first = Math.max(0, centre - reach), last = Math.min(n - 1, centre + reach);
+      var count = Math.max(0, last - first + 1);
+      while (w.twRowEls.length > count) w.removeChild(w.twRowEls.pop());
+      while (w.twRowEls.length < count) w.twRowEls.push(TWDom.part(w, 'div', 'row'));
+      for (var i = 0; i < count; ++i) {
+        var r = first + i, e = w.twRowEls[i];
+        if (e.twRow !== r) { e.twRow = r; e.textContent = TWWheels.title(picker, c, r); }
+        e.style.transform = 'translateY(' + (h / 2 - rh / 2 + (r - pos) * rh) + 'px)';
+        e.classList.toggle('on', settled && r === centre);
+      }
+      if (settled) {
+        var text = n > 0 ? TWWheels.title(picker, c, centre) : '';
+        var value = Number(text);
+        TWDom.attr(w, 'aria-valuenow', text !== '' && !isNaN(value) ? String(value) : null);
+        TWDom.attr(w, 'aria-valuetext', text);
+        w.dataset.row = centre;
+      }
+    },
+
+    settle: function (picker, c, pos) {
+      var n = picker.twRows[c];
+      var row = Math.max(0, Math.min(n - 1, Math.round(pos)));
+      if (row !== picker.twSel[c]) _tw_turn_wheel(TWDom.vid(picker), c, row);
+      else TWWheels.drawWheel(picker, c, row, true);
+    },
+
+    down: function (e, w) {
+      var picker = w.parentElement;
+      w.setPointerCapture && w.setPointerCapture(e.pointerId);
+      return { kind: 'wheel', wheel: w, picker: picker, c: w.twComponent, y0: e.clientY,
+               base: picker.twSel[w.twComponent], pos: picker.twSel[w.twComponent], id: e.pointerId,
+               lastY: e.clientY, lastT: e.timeStamp, v: 0 };
+    },
+
+    move: function (e, g) {
+      var dt = Math.max(1, e.timeStamp - g.lastT);
+      g.v = 0.8 * ((e.clientY - g.lastY) / dt) + 0.2 * g.v;
+      g.lastY = e.clientY; g.lastT = e.timeStamp;
+      g.pos = g.base - (e.clientY - g.y0) / TWWheels.row;
+      TWWheels.drawWheel(g.picker, g.c, g.pos, false);
+    },
+
+    // Whether the finger dragged the wheel rather than tapped it.
+    dragged: function (e, g) { return Math.abs(e.clientY - g.y0) > 4; },
+
+    up: function (e, g) {
+      // A flick carries on for about a tenth of a second; a finger that
+      // rested before it lifted stops where it is.
+      var fling = e.timeStamp - g.lastT > 60 ? 0 : -g.v * 100 / TWWheels.row;
+      TWWheels.settle(g.picker, g.c, g.pos + fling);
+    },
+
+    cancel: function (g) { TWWheels.settle(g.picker, g.c, g.base); },
+
+    key: function (e, w) {
+      var step = { ArrowUp: -1, ArrowDown: 1, PageUp: -5, PageDown: 5 }[e.key];
+      if (!step) return;
+      e.preventDefault();
+      var picker = w.parentElement;
+      TWWheels.settle(picker, w.twComponent, picker.twSel[w.twComponent] + step);
+    },
+
+    scroll: function (e, w) {
+      e.preventDefault();
+      var picker = w.parentElement, c = w.twComponent;
+      var g = w.twScroll || (w.twScroll = { pos: picker.twSel[c] });
+      g.pos += e.deltaY / TWWheels.row;
+      TWWheels.drawWheel(picker, c, g.pos, false);
+      clearTimeout(g.timer);
+      g.timer = setTimeout(function () { w.twScroll = null; TWWheels.settle(picker, c, g.pos); }, 150);
+    }
+  }
+});
