@@ -1,10 +1,19 @@
 #include "games/FinishedGamesViewController.h"
 
 #include "games/FinishedGameViewController.h"
+#include "platform/backend/Renderer.h"
+#include "platform/db/StoreWrites.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/FileTransfer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+
+#include <filesystem>
 
 namespace games {
 
@@ -12,6 +21,97 @@ FinishedGamesViewController::FinishedGamesViewController(std::shared_ptr<db::Dat
     : GameScreen("FinishedGamesView", std::move(db), GameSummary {})
 {
     bindOutlet("tvGames", m_tvGames);
+    bindAction("btnBackup:", [this](ui::Control& sender) { btnBackup(sender); });
+    bindAction("btnRestore:", [this](ui::Control& sender) { btnRestore(sender); });
+}
+
+namespace {
+
+constexpr const char* kBackupTitle = "備份";
+constexpr const char* kRefusedTitle = "未能還原";
+constexpr const char* kConfirmTitle = "還原備份";
+
+std::string temporaryPath(const std::string& name)
+{
+    std::error_code error;
+    auto dir = std::filesystem::temp_directory_path(error);
+    return ((error ? std::filesystem::path("/tmp") : dir) / name).string();
+}
+
+} // namespace
+
+void FinishedGamesViewController::btnBackup(ui::Control&)
+{
+    std::string name = backupFileName(foundation::dateNow());
+    std::string path = temporaryPath(name);
+    if (!writeBackup(database(), path) || !foundation::saveFile(path, name, "application/vnd.sqlite3")) {
+        ui::AlertView::create(kBackupTitle, "未能製作備份，紀錄沒有改變。", this, "確定")->show();
+        return;
+    }
+    ui::AlertView::create(kBackupTitle, "已製作備份「" + name + "」，內有所有紀錄和往績。請把檔案存到安全的地方。",
+                          this, "確定")->show();
+}
+
+void FinishedGamesViewController::btnRestore(ui::Control&)
+{
+    foundation::chooseFile([this](const std::string& path) {
+        restoreFrom(path);
+        // The file arrives outside any event: draw what it led to now.
+        ui::Application::shared().renderer().flush();
+    });
+}
+
+void FinishedGamesViewController::restoreFrom(const std::string& path)
+{
+    if (m_staged)
+        discardRestore(*m_staged);
+    std::string reason;
+    m_staged = stageRestore(path, reason);
+    if (!m_staged) {
+        ui::AlertView::create(kRefusedTitle, reason + "裝置上的紀錄沒有改變。", this, "確定")->show();
+        return;
+    }
+    ui::AlertView::create(kConfirmTitle,
+                          "以這個備份取代裝置上的所有紀錄？備份內有 " + std::to_string(m_staged->hands) + " 手牌及 " +
+                              std::to_string(m_staged->finishedGames) + " 局往績；目前的紀錄會被取代。",
+                          this, "否", std::string("是"))->show();
+}
+
+void FinishedGamesViewController::clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex)
+{
+    if (alertView.title() != kConfirmTitle || !m_staged)
+        return;
+    if (buttonIndex == 1) {
+        swapInRestore();
+        return;
+    }
+    discardRestore(*m_staged);
+    m_staged.reset();
+}
+
+// The counter screen's view goes and comes back, so its connection is closed
+// while the file is swapped and its load resumes the restored game.
+void FinishedGamesViewController::swapInRestore()
+{
+    StagedRestore staged = *m_staged;
+    m_staged.reset();
+    ui::Window* window = ui::Application::shared().keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    std::string storePath = database().path();
+    if (root)
+        root->unloadView();
+    else
+        database().close();
+    bool swapped = applyRestore(staged, storePath);
+    if (!swapped)
+        discardRestore(staged);
+    db::StoreWrites::note();
+    // The reload may replace the screens laid over the counter screen, this
+    // one too: nothing of it is used from here on.
+    if (root)
+        root->view();
+    if (!swapped)
+        ui::AlertView::create(kRefusedTitle, "未能換上備份，裝置上的紀錄沒有改變。", nullptr, "確定")->show();
 }
 
 FinishedGamesViewController::~FinishedGamesViewController() = default;
