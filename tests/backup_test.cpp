@@ -57,7 +57,7 @@ protected:
     games::FinishedGamesViewController& openFinishedGames()
     {
         EXPECT_TRUE(driver().tap(*counter().btnRecord()));
-        auto& list = *counter().recordViewControlClass;
+        auto& list = *counter().recordViewControlClass();
         EXPECT_TRUE(driver().tap(*buttonTitled(*list.view(), "往績")));
         return dynamic_cast<games::FinishedGamesViewController&>(*list.gameScreen);
     }
@@ -71,7 +71,7 @@ protected:
         std::string path = documents().file("saved.sqlite");
         writeBytes(path, foundation::savedFilesForTesting().back().bytes);
         screen.view()->removeFromSuperview();
-        counter().recordViewControlClass->view()->removeFromSuperview();
+        counter().recordViewControlClass()->view()->removeFromSuperview();
         return path;
     }
     // Picks `path` on the finished games screen: the alert that follows.
@@ -106,7 +106,7 @@ TEST_F(BackupTest, ABackupRestoredBringsBackEveryGameNamesAndTheGameInPlay)
     reset();
     ASSERT_TRUE(playHand(1, 4, 2)); // 玩家乙 self-draws 2 fan: 4 each
     ASSERT_TRUE(playHand(3, 1, 1)); // 玩家丁 2 from 玩家乙
-    const std::string game = counter().gameId;
+    const std::string game = counter().gameId();
     ASSERT_EQ(totals(), (std::array<int, 4> {-4, 10, -4, -2}));
 
     std::string backup = backUp();
@@ -126,20 +126,20 @@ TEST_F(BackupTest, ABackupRestoredBringsBackEveryGameNamesAndTheGameInPlay)
     EXPECT_EQ(alert->message(), "以這個備份取代裝置上的所有紀錄？備份內有 2 手牌及 1 局往績；目前的紀錄會被取代。");
     ASSERT_TRUE(driver().answerAlert("是"));
 
-    EXPECT_EQ(counter().gameId, game);
+    EXPECT_EQ(counter().gameId(), game);
     EXPECT_EQ(totals(), (std::array<int, 4> {-4, 10, -4, -2}));
     EXPECT_EQ(counter().segName()->titleForSegmentAtIndex(0), "阿明");
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM finishedGame"), 1);
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM finishedScore WHERE multipler = 3 AND winIdx = 0"), 1);
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE name = 'backupPreference'"), 0);
-    EXPECT_FALSE(counter().recordViewControlClass && counter().recordViewControlClass->view()->superview())
+    EXPECT_FALSE(counter().recordViewControlClass() && counter().recordViewControlClass()->view()->superview())
         << "the counter screen shows the restored game";
 
     // And the restored game goes on where it stopped.
     ASSERT_TRUE(playHand(0, 1, 1));
     EXPECT_EQ(totals(), (std::array<int, 4> {-2, 8, -4, -2}));
     relaunch();
-    EXPECT_EQ(counter().gameId, game);
+    EXPECT_EQ(counter().gameId(), game);
     EXPECT_EQ(totals(), (std::array<int, 4> {-2, 8, -4, -2}));
 }
 
@@ -203,8 +203,8 @@ TEST_F(BackupTest, BadFilesAreRefusedWithTheirReasonAndTheStoreStaysAsItWas)
         ASSERT_TRUE(driver().answerAlert("確定"));
         EXPECT_TRUE(storeBytes() == before) << "the store changed";
         EXPECT_EQ(totals(), shown);
-        counter().recordViewControlClass->gameScreen->view()->removeFromSuperview();
-        counter().recordViewControlClass->view()->removeFromSuperview();
+        counter().recordViewControlClass()->gameScreen->view()->removeFromSuperview();
+        counter().recordViewControlClass()->view()->removeFromSuperview();
     }
 
     // A good file answered "否" changes nothing either.

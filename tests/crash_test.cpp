@@ -75,10 +75,10 @@ std::vector<CrashHand> listedHands(db::Database& db)
 void readCounter(TilewiseViewController& counter, Observation& seen)
 {
     CrashState& s = seen.state;
-    s.jong = counter.jong;
-    s.wind = counter.wind;
-    s.round = counter.round;
-    s.scoreType = counter.scoreType;
+    s.jong = counter.jong();
+    s.wind = counter.wind();
+    s.round = counter.round();
+    s.scoreType = counter.scoreType();
     s.halving = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
     for (int i = 0; i < 4; ++i) {
         s.totals[static_cast<std::size_t>(i)] = counter.getScore(i);
@@ -93,18 +93,18 @@ void readCounter(TilewiseViewController& counter, Observation& seen)
 void readList(TilewiseViewController& counter, Observation& seen)
 {
     backend::HeadlessDriver player;
-    if (!player.tap(*counter.btnRecord()) || !counter.recordViewControlClass) {
+    if (!player.tap(*counter.btnRecord()) || !counter.recordViewControlClass()) {
         seen.screenFaults += "the record list did not open; ";
         return;
     }
-    RecordViewControlClass& list = *counter.recordViewControlClass;
+    RecordViewControlClass& list = *counter.recordViewControlClass();
     seen.results = list.ar_histStr;
     for (const std::string& line : list.ar_histStrLine2)
         seen.contexts.push_back(line.size() > 8 ? line.substr(8) : line); // without "hh:mm:ss"
     for (int i = 0; i < 4; ++i)
         seen.state.listNames[static_cast<std::size_t>(i)] = records::playerNameAt(list.arPlayerName, i);
-    if (counter.db)
-        seen.state.hands = listedHands(*counter.db);
+    if (counter.db())
+        seen.state.hands = listedHands(*counter.db());
 }
 
 Observation observe(const std::string& documents)

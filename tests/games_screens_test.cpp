@@ -67,7 +67,7 @@ protected:
     RecordViewControlClass& openList()
     {
         EXPECT_TRUE(driver().tap(*counter().btnRecord()));
-        return *counter().recordViewControlClass;
+        return *counter().recordViewControlClass();
     }
     // Taps the record list's button and gives the screen it opened.
     template<typename Screen>
@@ -173,8 +173,8 @@ TEST_F(GamesScreensTest, SettleUpOfTotalsThatDoNotAddUpSaysSo)
     launch();
     ASSERT_TRUE(playHand(0, 2, 3));
     // A wheel turned by hand: 玩家丁 up 5 points.
-    int row = counter().pickerView->selectedRowInComponent(3);
-    ASSERT_TRUE(driver().turnWheel(*counter().pickerView, 3, row - 5));
+    int row = counter().pickerView()->selectedRowInComponent(3);
+    ASSERT_TRUE(driver().turnWheel(*counter().pickerView(), 3, row - 5));
     ASSERT_EQ(totals(), (std::array<int, 4> {8, 0, -8, 5}));
     auto& settle = openFromList<games::SettleUpViewController>("結算");
     EXPECT_EQ(transfersShown(settle), (Lines {"四家總分相差 +5點，未能結算", "", ""}));
@@ -208,7 +208,7 @@ TEST_F(GamesScreensTest, FinishedGamesNewestFirstOpenReadOnlyAndGoOnlyWhenDelete
     auto& empty = openFromList<games::FinishedGamesViewController>("往績");
     EXPECT_EQ(tableLines(*empty.tvGames()), (Lines {"# 未有已完成的牌局：重置後，牌局會留在這裏"}));
     empty.view()->removeFromSuperview();
-    counter().recordViewControlClass->view()->removeFromSuperview();
+    counter().recordViewControlClass()->view()->removeFromSuperview();
 
     playEvening();
     reset();

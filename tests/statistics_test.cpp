@@ -69,7 +69,7 @@ TEST_F(StatisticsTest, OneGameAndEveryFinishedGameByName)
 {
     launch();
     playGameOne();
-    const std::string one = counter().gameId;
+    const std::string one = counter().gameId();
     auto current = games::currentGame(database(), one, {"玩家甲", "玩家乙", "玩家丙", "玩家丁"}, 0, 200);
     EXPECT_EQ(lines(games::gameStats(database(), current)), (std::vector<std::string> {
         // At $0.2 a point: 16 × 20 cents, and so on.
@@ -106,7 +106,7 @@ TEST_F(StatisticsTest, AStoreWithoutFinishedGamesHasNoStatisticsToShow)
 {
     launch();
     EXPECT_TRUE(games::finishedStats(database()).empty());
-    auto current = games::currentGame(database(), counter().gameId, {"甲", "乙", "丙", "丁"}, 0, 0);
+    auto current = games::currentGame(database(), counter().gameId(), {"甲", "乙", "丙", "丁"}, 0, 0);
     EXPECT_EQ(lines(games::gameStats(database(), current)), (std::vector<std::string> {
         "甲 won 0 self 0 fed 0 draws 0 biggest -1/0 fans 0 net 0 cents 0 games 1/0",
         "乙 won 0 self 0 fed 0 draws 0 biggest -1/0 fans 0 net 0 cents 0 games 1/0",

@@ -91,20 +91,25 @@ TEST_F(StoreTest, SecondStartKeepsEverythingAndReadsTheStoredScoreType)
 
 TEST_F(StoreTest, AnOutdatedScoreLayoutIsDroppedAndTheOtherTablesKeepTheirRows)
 {
+    // An accepted table whose columns are a leading part of the layout gains
+    // the rest; any other accepted table stays as it is.
     struct Layout {
         const char* columns;
         bool kept;
+        bool completed;
     };
     const Layout layouts[] = {
-        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", true},
-        {"Player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", false},
-        {"player1, playerTwo, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", false},
-        {"player1, player2, player, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", false},
-        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loser", false},
-        {"player1, player2", false},
-        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round", true},
-        {"player1, player2, player3", true},
-        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx, extra", true},
+        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", true, false},
+        {"Player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", false, false},
+        {"player1, playerTwo, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", false, false},
+        {"player1, player2, player, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx", false, false},
+        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loser", false, false},
+        {"player1, player2", false, false},
+        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round", true, true},
+        {"player1, player2, player3", true, true},
+        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind", true, true},
+        {"player1, player2, player3, player4, time, moment", true, false},
+        {"player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx, extra", true, false},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.columns);
@@ -125,13 +130,41 @@ TEST_F(StoreTest, AnOutdatedScoreLayoutIsDroppedAndTheOtherTablesKeepTheirRows)
 
         EXPECT_EQ(capture.contains("dropped score"), !layout.kept);
         EXPECT_EQ(rowsOf(db, "score"), layout.kept ? 1 : 0);
-        EXPECT_EQ(columnsOf(db, "score"), layout.kept ? before : scoreColumns);
+        EXPECT_EQ(columnsOf(db, "score"), layout.kept && !layout.completed ? before : scoreColumns);
         EXPECT_EQ(rowsOf(db, "accuScore"), 1);
         EXPECT_EQ(rowsOf(db, "playerName"), 1);
         EXPECT_EQ(rowsOf(db, "setting"), 1);
         EXPECT_EQ(result.scoreType, 1);
         EXPECT_FALSE(result.playerNameCreated);
     }
+}
+
+TEST_F(StoreTest, AnOlderScoreTableGainsTheWinnerAndLoserAndStoresNewHands)
+{
+    run("create table score (player1 integer, player2 integer, player3 integer, player4 integer, time double, gameId text, multipler integer, jong integer, wind integer, round integer)");
+    run("insert into score values (24, -8, -8, -8, 5.0, 'G', 3, 1, 2, 1)");
+
+    store::prepareSchema(db);
+
+    EXPECT_EQ(columnsOf(db, "score"), scoreColumns);
+    db::ResultSet old = db.executeQuery("SELECT player1, round, winIdx, loserIdx FROM score WHERE time = 5.0");
+    ASSERT_TRUE(old.next());
+    EXPECT_EQ(old.intForColumn("player1"), 24);
+    EXPECT_EQ(old.intForColumn("round"), 1);
+    EXPECT_TRUE(old.columnIsNull("winIdx"));
+    EXPECT_TRUE(old.columnIsNull("loserIdx"));
+    old.close();
+    run("BEGIN EXCLUSIVE TRANSACTION;");
+    run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx) values (16, -16, 0, 0, 6.0, 'G', 3, 1, 2, 1, 0, 1)");
+    run("COMMIT TRANSACTION;");
+    EXPECT_EQ(rowsOf(db, "score"), 2);
+    db.close();
+    capture.clear();
+
+    ASSERT_TRUE(db.open());
+    store::prepareSchema(db);
+    EXPECT_FALSE(capture.contains("dropped score")) << "the completed table passes the layout test";
+    EXPECT_EQ(rowsOf(db, "score"), 2);
 }
 
 TEST_F(StoreTest, TheFirstSettingRowDecidesTheScoreType)
@@ -204,6 +237,29 @@ TEST_F(StoreTest, TimeStampsNeverGoBackwards)
         previous = stamp;
     }
     EXPECT_LT(previous, future + 1.0);
+}
+
+TEST_F(StoreTest, TimeStampsRiseAboveEveryTableThatCarriesTime)
+{
+    const char* const tables[] = {"score", "accuScore", "playerName"};
+    for (const char* ahead : tables) {
+        SCOPED_TRACE(ahead);
+        for (const char* table : {"score", "accuScore", "playerName", "setting"})
+            db.executeUpdate(std::string("drop table ") + table);
+        store::prepareSchema(db);
+        // The clock was set back: every table is in the past but one, which
+        // is an hour ahead of now.
+        double future = foundation::dateNow() + 3600.0;
+        for (const char* table : tables) {
+            double stamp = std::string(table) == ahead ? future : 100.0;
+            ASSERT_TRUE(db.executeUpdate(std::string("insert into ") + table + " (gameId, time) values ('G', ?)", {stamp}));
+        }
+
+        store::Timestamps::resetForTesting();
+        store::Timestamps::seedFromStore(db);
+
+        EXPECT_GE(store::Timestamps::next() - future, 1e-6);
+    }
 }
 
 TEST_F(StoreTest, TimeStampsFollowTheClockOnAFreshStore)

@@ -46,7 +46,8 @@ std::array<std::string, 4> namesInForce(const TilewiseViewController& counter)
 {
     std::array<std::string, 4> names;
     for (std::size_t i = 0; i < 4; ++i)
-        names[i] = i < counter.ar_Name.size() ? counter.ar_Name[i] : prefs::defaultPlayerName(static_cast<int>(i));
+        names[i] =
+            i < counter.ar_Name().size() ? counter.ar_Name()[i] : prefs::defaultPlayerName(static_cast<int>(i));
     return names;
 }
 
@@ -55,17 +56,17 @@ std::array<std::string, 4> namesInForce(const TilewiseViewController& counter)
 // not stored leaves it where it was, and one that is stored never loses it.
 bool storeGameStart(TilewiseViewController& counter, const std::string& endedGame)
 {
-    bool keep = games::hasPlayed(*counter.db, endedGame);
+    bool keep = games::hasPlayed(*counter.db(), endedGame);
     double now = store::Timestamps::next();
-    store::WriteGroup group(*counter.db);
+    store::WriteGroup group(*counter.db());
     if (keep)
-        games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType,
-                           games::currentStake(*counter.db, endedGame));
+        games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType(),
+                           games::currentStake(*counter.db(), endedGame));
     group.run("delete from score");
     group.run("delete from accuScore");
     group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {0, 0, 0, 0, now, counter.gameId, -1, 0, 0, 0});
+              {0, 0, 0, 0, now, counter.gameId(), -1, 0, 0, 0});
     return group.commit();
 }
 
@@ -100,22 +101,22 @@ void TilewiseViewController::doReset()
     // Without a store there is no game to end, and none to show afterwards.
     if (!isStoreOpen())
         return;
-    std::string gameInUse = gameId;
-    round = 0;
-    wind = 0;
-    jong = 0;
+    std::string gameInUse = m_gameId;
+    m_round = 0;
+    m_wind = 0;
+    m_jong = 0;
     doResetPicker();
     setTitle(btnWind(), Common::intToWind(0));
     setTitle(btnRound(), Common::intToWind(0));
     clearSelection(segName());
     clearSelection(segNameLoser());
     markDealerZero(*view());
-    gameId = generateUuidString();
-    foundation::log("%@", {gameId});
+    m_gameId = generateUuidString();
+    foundation::log("%@", {m_gameId});
     if (!storeGameStart(*this, gameInUse)) {
         // The store still holds the old game: show it as a load resumes it.
-        gameId = std::move(gameInUse);
-        wind = round = jong = 0;
+        m_gameId = std::move(gameInUse);
+        m_wind = m_round = m_jong = 0;
         resumeGame();
         doUpdatePickerFromSql();
         return;

@@ -53,7 +53,7 @@ void RecordViewControlClass::openGameScreen(std::shared_ptr<games::GameScreen> s
 RecordViewControlClass::~RecordViewControlClass() = default;
 
 void RecordViewControlClass::presetPointer(std::string gameId_, std::shared_ptr<db::Database> db_,
-                                           TilewiseViewController* tilewiseViewController_, int scoreType_)
+                                           RecordsDelegate* tilewiseViewController_, int scoreType_)
 {
     gameId = std::move(gameId_);
     db = std::move(db_);

@@ -21,7 +21,7 @@ namespace games {
 class GameScreen;
 }
 class EditRecordViewCtrl;
-class TilewiseViewController;
+class RecordsDelegate;
 
 // The list of the stored hands of the game, laid over the counter screen.
 // It reads the store and never writes it; a swipe opens the editor.
@@ -34,7 +34,7 @@ public:
 
     // Before the view loads: loading reads the store.
     void presetPointer(std::string gameId, std::shared_ptr<db::Database> db,
-                       TilewiseViewController* tilewiseViewController, int scoreType);
+                       RecordsDelegate* tilewiseViewController, int scoreType);
     void viewDidLoad() override;
     void doUpdateListData();
     void doGotoEditView();
@@ -64,7 +64,7 @@ public:
     // The counter screen's connection: it opens and closes it.
     std::shared_ptr<db::Database> db;
     // Non-owning: the counter screen owns this list and outlives it.
-    TilewiseViewController* tilewiseViewController = nullptr;
+    RecordsDelegate* tilewiseViewController = nullptr;
     std::shared_ptr<EditRecordViewCtrl> editRecordViewCtrl;
     // The screen of the games kept opened last from this list.
     std::shared_ptr<games::GameScreen> gameScreen;

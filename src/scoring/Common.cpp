@@ -57,6 +57,22 @@ Common::WinLoserScore Common::calcWinLoserScore(int points, int loserIdx, bool h
     return amounts;
 }
 
+Common::HandValue Common::valueHand(int scoreType, int fan, int loserIdx, bool halve)
+{
+    int points = doCalcScore(scoreType, fan);
+    WinLoserScore amounts = calcWinLoserScore(points, loserIdx, halve);
+    return {points, amounts.winScore, amounts.loserScore};
+}
+
+std::string Common::handMessage(const std::string& winner, const std::string& loser, int loserIdx,
+                                const HandValue& value, bool halve)
+{
+    if (loserIdx == 4)
+        return foundation::stringWithFormat(halve ? "%@驘了%d點，其餘各輸了%d點 (自摸點數除2)" : "%@驘了%d點，其餘各輸了%d點",
+                                            {winner, value.winScore, value.loserScore});
+    return foundation::stringWithFormat("%@驘了%d點，%@輸了%d點", {winner, value.points, loser, value.points});
+}
+
 Common::HandDeltas Common::calcHandDeltas(int winIdx, int loserIdx, int winScore, int loserScore)
 {
     int payment = saturatedNegation(loserScore);

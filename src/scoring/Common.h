@@ -22,7 +22,21 @@ public:
         int operator[](int i) const { return change[static_cast<std::size_t>(i)]; }
     };
 
+    // A hand as its alert states it and the totals take it.
+    struct HandValue {
+        int points;
+        int winScore;
+        int loserScore;
+    };
+
     static int doCalcScore(int scoreType, int fan);
+    // The hand of fan under the score type, won on loserIdx's discard or
+    // self-drawn (loserIdx 4), its self-draw halved when halve is set.
+    static HandValue valueHand(int scoreType, int fan, int loserIdx, bool halve);
+    // The text that asks to confirm the valued hand; loser is unused on a
+    // self-draw.
+    static std::string handMessage(const std::string& winner, const std::string& loser, int loserIdx,
+                                   const HandValue& value, bool halve);
     static WinLoserScore calcWinLoserScore(int points, int loserIdx, bool halve);
     static HandDeltas calcHandDeltas(int winIdx, int loserIdx, int winScore, int loserScore);
     static std::string intToWind(int windIdx);

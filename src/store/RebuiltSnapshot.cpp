@@ -2,7 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "scoring/Common.h"
-#include "store/Timestamps.h"
+#include "store/StoreRows.h"
 #include "store/WriteGroup.h"
 
 #include <array>
@@ -18,8 +18,7 @@ void appendRebuiltSnapshot(WriteGroup& group, db::Database& db, std::string_view
     // The rebuild reports no failure of its own.
     if (std::string error = db.lastErrorMessage(); !error.empty())
         group.fail("rebuild: " + error);
-    group.run("insert into accuScore (player1, player2, player3, player4, gameId, time) values (?, ?, ?, ?, ?, ?)",
-              {totals[0], totals[1], totals[2], totals[3], gameId, Timestamps::next()});
+    appendSnapshot(group, gameId, totals);
 }
 
 } // namespace store

@@ -38,6 +38,7 @@ void Timestamps::seedFromStore(db::Database& db)
 {
     rememberNewest(db, "SELECT max(time) AS newest FROM score");
     rememberNewest(db, "SELECT max(time) AS newest FROM accuScore");
+    rememberNewest(db, "SELECT max(time) AS newest FROM playerName");
 }
 
 double Timestamps::next()

@@ -11,7 +11,8 @@ namespace store {
 // a microsecond after the newest stored and the last handed out.
 class Timestamps {
 public:
-    // Reads the newest time of score and accuScore.
+    // Reads the newest time of every table that carries one: score,
+    // accuScore and playerName.
     static void seedFromStore(db::Database& db);
     // Unix time in seconds, with fraction.
     static double next();
