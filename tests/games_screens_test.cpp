@@ -1,13 +1,17 @@
 // The screens of the games kept, driven as a player would from the record list.
 #include "counter/TilewiseViewController.h"
+#include "games/ChartViewController.h"
+#include "games/CsvExport.h"
 #include "games/FinishedGameViewController.h"
 #include "games/FinishedGamesViewController.h"
 #include "games/SettleUpViewController.h"
 #include "games/StatisticsViewController.h"
 #include "platform/db/Database.h"
+#include "platform/foundation/FileTransfer.h"
 #include "platform/foundation/Share.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ChartView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/PickerView.h"
@@ -27,6 +31,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using ChartScreen = games::ChartViewController;
 
 // The button of a screen by its title; nullptr without one.
 std::shared_ptr<ui::Button> buttonTitled(ui::View& root, const std::string& title)
@@ -260,10 +265,97 @@ TEST_F(GamesScreensTest, FinishedGamesNewestFirstOpenReadOnlyAndGoOnlyWhenDelete
     EXPECT_EQ(tableLines(*list.tvGames()).size(), 2u);
 }
 
+TEST_F(GamesScreensTest, TheChartDrawsFourRunningTotalsHandByHandAndMarksTheLeader)
+{
+    launch();
+    playEvening();
+    auto& screen = openFromList<ChartScreen>("圖表");
+    auto& chart = *screen.chart();
+    ASSERT_EQ(chart.series().size(), 4u);
+    // Totals after each hand: 8, 0, -8, 0; then 0, 24, -16, -8; then -16, 24, -16, 8.
+    const std::vector<std::vector<double>> values {{0, 8, 0, -16}, {0, 0, 24, 24}, {0, -8, -16, -16}, {0, 0, -8, 8}};
+    const char* names[] = {"玩家甲", "玩家乙", "玩家丙", "玩家丁"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(chart.series()[i].name, names[i]);
+        EXPECT_EQ(chart.series()[i].values, values[i]);
+    }
+    EXPECT_EQ(chart.highlightedSeries(), 1);
+
+    // 320 x 366: the lines run from x 44 to 312 and y 8 to 322, from -16 to
+    // +24 points, so a point is 314 / 40 = 7.85 high and a hand 268 / 3 wide.
+    ASSERT_EQ(chart.bounds().width(), 320);
+    ASSERT_EQ(chart.bounds().height(), 366);
+    auto plot = chart.plot();
+    EXPECT_EQ(plot.area, ui::Rect(44, 8, 268, 314));
+    EXPECT_NEAR(plot.zeroY, 322 - 16 * 7.85, 1e-9);
+    const std::vector<ui::Point> second {{44, 196.4}, {44 + 268 / 3.0, 196.4}, {44 + 2 * 268 / 3.0, 8}, {312, 8}};
+    ASSERT_EQ(plot.lines[1].size(), second.size());
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        EXPECT_NEAR(plot.lines[1][i].x, second[i].x, 1e-9) << i;
+        EXPECT_NEAR(plot.lines[1][i].y, second[i].y, 1e-9) << i;
+    }
+    EXPECT_NEAR(plot.lines[0][1].y, 322 - 24 * 7.85, 1e-9);
+    EXPECT_NEAR(plot.lines[0][3].y, 322, 1e-9);
+    ASSERT_TRUE(plot.marker);
+    EXPECT_NEAR(plot.marker->x, 312, 1e-9);
+    EXPECT_NEAR(plot.marker->y, 8, 1e-9);
+    Lines texts;
+    for (const auto& t : plot.texts)
+        texts.push_back(t.text);
+    EXPECT_EQ(texts, (Lines {"+24", "-16", "0", "玩家甲", "★ 玩家乙", "玩家丙", "玩家丁"}));
+    EXPECT_EQ(chart.summary(), "玩家甲 -16，玩家乙 +24，玩家丙 -16，玩家丁 +8");
+}
+
+TEST_F(GamesScreensTest, AWheelTurnedByHandIsTheChartsLastStep)
+{
+    launch();
+    ASSERT_TRUE(playHand(0, 2, 3));
+    int row = counter().pickerView()->selectedRowInComponent(3);
+    ASSERT_TRUE(driver().turnWheel(*counter().pickerView(), 3, row - 5));
+    auto& screen = openFromList<ChartScreen>("圖表");
+    EXPECT_EQ(screen.chart()->series()[3].values, (std::vector<double> {0, 0, 5}));
+    EXPECT_EQ(screen.chart()->series()[0].values, (std::vector<double> {0, 8, 8}));
+}
+
+TEST_F(GamesScreensTest, AFinishedGameExportsItsHandsAsCsv)
+{
+    foundation::clearSavedFilesForTesting();
+    launch();
+    playEvening();
+    reset();
+    auto& list = openFromList<games::FinishedGamesViewController>("往績");
+    ASSERT_TRUE(driver().tapRow(*list.tvGames(), ui::IndexPath::forRow(0, 0)));
+    auto* game = dynamic_cast<games::FinishedGameViewController*>(list.child().get());
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(driver().tap(*buttonTitled(*game->view(), "匯出")));
+    ASSERT_EQ(foundation::savedFilesForTesting().size(), 1u);
+    const auto& file = foundation::savedFilesForTesting()[0];
+    EXPECT_TRUE(std::regex_match(file.fileName, std::regex("tilewise-\\d{8}-\\d{4}\\.csv"))) << file.fileName;
+    EXPECT_EQ(file.mimeType, "text/csv;charset=utf-8");
+    // The dealer keeps the deal after the first hand and passes it after the second.
+    const std::string time = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d";
+    EXPECT_TRUE(std::regex_match(file.bytes, std::regex(
+        "\xEF\xBB\xBF時間,圈,局,莊家,食胡,出銃,種類,番數,點數,玩家甲變動,玩家乙變動,玩家丙變動,玩家丁變動,"
+        "玩家甲總分,玩家乙總分,玩家丙總分,玩家丁總分\r\n" +
+        time + ",東,東,玩家甲,玩家甲,玩家丙,食胡,3,8,8,0,-8,0,8,0,-8,0\r\n" +
+        time + ",東,東,玩家甲,玩家乙,,自摸,3,24,-8,24,-8,-8,0,24,-16,-8\r\n" +
+        time + ",東,南,玩家乙,玩家丁,玩家甲,食胡,4,16,-16,0,0,16,-16,24,-16,8\r\n")))
+        << file.bytes;
+}
+
+TEST_F(GamesScreensTest, CsvKeepsNamesAsTextWhateverTheyHold)
+{
+    launch();
+    auto game = games::currentGame(database(), counter().gameId(), {"=SUM(A1)", "阿,明", "阿\"珍\"", "-1"}, 0, 0);
+    EXPECT_EQ(games::exportCsv(database(), game),
+              "\xEF\xBB\xBF時間,圈,局,莊家,食胡,出銃,種類,番數,點數,'=SUM(A1)變動,\"阿,明變動\","
+              "\"阿\"\"珍\"\"變動\",'-1變動,'=SUM(A1)總分,\"阿,明總分\",\"阿\"\"珍\"\"總分\",'-1總分\r\n");
+}
+
 TEST_F(GamesScreensTest, EveryNewScreenFitsThePhone)
 {
     for (const char* layout : {"SettleUpView", "StatisticsView", "FinishedGamesView", "FinishedGameView",
-                               "RecordViewControlClass"}) {
+                               "GameChartView", "RecordViewControlClass"}) {
         SCOPED_TRACE(layout);
         ui::OutletOwner owner;
         auto root = ui::LayoutLoader::loadView(layout, owner);

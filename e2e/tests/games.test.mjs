@@ -99,6 +99,20 @@ test('an evening settled, kept, backed up, cleared and restored', async (t) => {
   const shared = await page.evaluate(() => navigator.clipboard.readText());
   assert.match(shared, /^麻雀結算 \d{4}-\d\d-\d\d \d\d:\d\d（每點 \$1）\n玩家甲 -16點 -\$16\n玩家乙 \+24點 \$24\n/);
   assert.match(shared, /玩家甲 → 玩家乙 \$16\n玩家丙 → 玩家乙 \$8\n玩家丙 → 玩家丁 \$8\n$/);
+  await button(page, '返回').tap();
+
+  // The game on one picture: four lines, the leader marked, the names in the legend.
+  await button(page, '圖表').tap();
+  const chart = page.locator('.chart:not([inert] *) svg');
+  assert.equal(await chart.locator('polyline.series').count(), 4);
+  assert.equal(await chart.locator('circle.leader').count(), 1);
+  const legend = await chart.locator('text').allTextContents();
+  for (const name of ['玩家甲', '★ 玩家乙', '玩家丙', '玩家丁']) assert.ok(legend.includes(name), legend.join('|'));
+  assert.equal(await chart.getAttribute('aria-label'), '玩家甲 -16，玩家乙 +24，玩家丙 -16，玩家丁 +8');
+  const points = (await chart.locator('polyline.series').nth(1).getAttribute('points')).split(' ');
+  assert.equal(points.length, 4, 'one point before the first hand and one after each');
+  await screenshot(page, 'chart');
+  assert.deepEqual(await accessibilityProblems(page), []);
   await backToCounter(page);
 
   await reset(page);

@@ -1,5 +1,6 @@
 #include "games/FinishedGameViewController.h"
 
+#include "games/ChartViewController.h"
 #include "games/SettleUpViewController.h"
 #include "games/StatisticsViewController.h"
 #include "platform/db/Database.h"
@@ -28,6 +29,9 @@ FinishedGameViewController::FinishedGameViewController(std::shared_ptr<db::Datab
     bindOutlet("tvHands", m_tvHands);
     bindAction("btnSettleUp:", [this](ui::Control& sender) { btnSettleUp(sender); });
     bindAction("btnStatistics:", [this](ui::Control& sender) { btnStatistics(sender); });
+    bindAction("btnChart:", [this](ui::Control&) {
+        open(std::make_shared<ChartViewController>(sharedDatabase(), this->game()));
+    });
     bindAction("btnDelete:", [this](ui::Control& sender) { btnDelete(sender); });
 }
 

@@ -31,13 +31,6 @@ constexpr const char* kBackupTitle = "備份";
 constexpr const char* kRefusedTitle = "未能還原";
 constexpr const char* kConfirmTitle = "還原備份";
 
-std::string temporaryPath(const std::string& name)
-{
-    std::error_code error;
-    auto dir = std::filesystem::temp_directory_path(error);
-    return ((error ? std::filesystem::path("/tmp") : dir) / name).string();
-}
-
 } // namespace
 
 void FinishedGamesViewController::btnBackup(ui::Control&)

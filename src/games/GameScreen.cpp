@@ -1,7 +1,14 @@
 #include "games/GameScreen.h"
 
+#include "games/CsvExport.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/FileTransfer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace games {
 
@@ -9,6 +16,28 @@ GameScreen::GameScreen(std::string layoutName, std::shared_ptr<db::Database> db,
     : ui::ViewController(std::move(layoutName)), m_db(std::move(db)), m_game(std::move(game))
 {
     bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+    bindAction("btnExport:", [this](ui::Control& sender) { btnExport(sender); });
+}
+
+std::string GameScreen::temporaryPath(const std::string& name)
+{
+    std::error_code error;
+    auto dir = std::filesystem::temp_directory_path(error);
+    return ((error ? std::filesystem::path("/tmp") : dir) / name).string();
+}
+
+void GameScreen::btnExport(ui::Control&)
+{
+    std::string name = csvFileName(m_game.time > 0 ? m_game.time : foundation::dateNow());
+    std::string path = temporaryPath(name);
+    bool written = false;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << exportCsv(*m_db, m_game);
+        written = static_cast<bool>(out.flush());
+    }
+    if (!written || !foundation::saveFile(path, name, "text/csv;charset=utf-8"))
+        ui::AlertView::create("匯出", "未能匯出這局的紀錄。", nullptr, "確定")->show();
 }
 
 GameScreen::~GameScreen() = default;

@@ -31,6 +31,8 @@ public:
     // Lays `screen` over this one and keeps it until the next opening.
     void open(std::shared_ptr<GameScreen> screen);
     void btnReturn(ui::Control& sender);
+    // 匯出: hands the game's hands to the player as a CSV file.
+    void btnExport(ui::Control& sender);
 
 protected:
     db::Database& database() { return *m_db; }
@@ -38,6 +40,8 @@ protected:
     GameSummary& mutableGame() { return m_game; }
     // The label of the layout carrying `tag`; nullptr when it has none.
     std::shared_ptr<ui::Label> labelWithTag(int tag);
+    // A file of that name in the temporary folder, which no store lives in.
+    static std::string temporaryPath(const std::string& name);
 
 private:
     // The counter screen's connection: it opens and closes it.

@@ -1,6 +1,7 @@
 #include "records/RecordViewControlClass.h"
 
 #include "app/PreferenceKeys.h"
+#include "games/ChartViewController.h"
 #include "games/FinishedGamesViewController.h"
 #include "games/SettleUpViewController.h"
 #include "games/Stake.h"
@@ -34,6 +35,10 @@ void RecordViewControlClass::bindGameScreens()
     bindAction("btnSettleUp:", [this, current](ui::Control&) {
         if (db)
             openGameScreen(std::make_shared<games::SettleUpViewController>(db, current()));
+    });
+    bindAction("btnChart:", [this, current](ui::Control&) {
+        if (db)
+            openGameScreen(std::make_shared<games::ChartViewController>(db, current()));
     });
     bindAction("btnStatistics:", [this, current](ui::Control&) {
         if (db)
