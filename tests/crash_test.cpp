@@ -335,12 +335,16 @@ private:
         m_tally.steps = std::max(m_tally.steps, m_step);
     }
 
-    // The store as logged, the preferences one step past it.
+    // The store as logged, the preferences one step past it: the names of a
+    // settings step, or the halving switch, which saves itself before the
+    // group that re-prices the game.
     bool isSplitSettings(const Observation& seen, const CrashState& past) const
     {
         CrashState halfway = m_state;
         halfway.names = past.names;
-        return CrashModel::makeOp(m_seed, m_step, m_state).kind == CrashOpKind::Settings && matches(seen, halfway);
+        halfway.halving = past.halving;
+        const CrashOpKind kind = CrashModel::makeOp(m_seed, m_step, m_state).kind;
+        return (kind == CrashOpKind::Settings || kind == CrashOpKind::HalvingToggle) && matches(seen, halfway);
     }
 
     void report(const std::string& text)

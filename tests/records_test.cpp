@@ -248,11 +248,17 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         std::string message;
         std::array<int, 4> changes;
         std::string line;
+        std::array<int, 4> rebuilt;
     } cases[] = {
-        {0, 3, 4, "玩家甲驘了16點，玩家丁輸了16點", {16, 0, 0, -16}, "玩家甲食胡，玩家丁出銃，4番，16點。"},
-        {2, 4, 4, "玩家丙驘了48點，其餘各輸了16點", {-16, -16, 48, -16}, "玩家丙自摸，4番，48點。"},
+        // The other hand, a 2-fan self-draw by player 3, counts halved: 6, and 2 from each.
+        {0, 3, 4, "玩家甲驘了16點，玩家丁輸了16點", {16, 0, 0, -16}, "玩家甲食胡，玩家丁出銃，4番，16點。",
+         {16 - 2, -2, -2, -16 + 6}},
+        // The corrected self-draw counts halved too: 24, and 8 from each.
+        {2, 4, 4, "玩家丙驘了48點，其餘各輸了16點", {-16, -16, 48, -16}, "玩家丙自摸，4番，48點。",
+         {-8 - 2, -8 - 2, 24 - 2, -8 + 6}},
     };
-    // The rebuild counts self-draws whole, so a correction never halves one.
+    // The rebuild applies the halving in force, so a correction keeps every
+    // self-draw halved.
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
     defaults.setBool(prefs::kIsDivideChiMoScoreBy2, true);
     defaults.synchronize();
@@ -277,10 +283,8 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         EXPECT_EQ(handAt(kAt130509), (StoredHand {c.changes[0], c.changes[1], c.changes[2], c.changes[3], c.fan,
                                                   c.winner, c.loser, 0, 0, 0}));
         EXPECT_TRUE(log().contains("update ok!!"));
-        auto rebuilt = Common::calcAccuScore(database(), kGame, 0);
-        EXPECT_EQ(rebuilt, (std::array {c.changes[0] - 4, c.changes[1] - 4, c.changes[2] - 4, c.changes[3] + 12}));
-        EXPECT_EQ(newestSnapshot(), rebuilt);
-        EXPECT_EQ(totals(), rebuilt);
+        EXPECT_EQ(newestSnapshot(), c.rebuilt);
+        EXPECT_EQ(totals(), c.rebuilt);
         EXPECT_EQ(countRows("SELECT count(*) AS n FROM score WHERE multipler = -1 AND winIdx IS NULL AND loserIdx IS NULL "
                         "AND player1 = 0 AND player2 = 0 AND player3 = 0 AND player4 = 0"),
                   1);

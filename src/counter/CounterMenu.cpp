@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
 #include "games/Stake.h"
+#include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/ActionSheet.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
@@ -51,22 +53,29 @@ std::array<std::string, 4> namesInForce(const TilewiseViewController& counter)
     return names;
 }
 
-// The new game's start marker replaces every stored hand and snapshot. The
+// The new game's start marker replaces every stored hand, snapshot and
+// adjustment; the new game plays by the rules of the one it replaces. The
 // game that ends goes to the archive in the same group, so a reset that is
 // not stored leaves it where it was, and one that is stored never loses it.
 bool storeGameStart(TilewiseViewController& counter, const std::string& endedGame)
 {
     bool keep = games::hasPlayed(*counter.db(), endedGame);
+    bool read = true;
+    const rules::RuleSet carried = rules::ruleSetInForce(*counter.db(), endedGame, &read);
     double now = store::Timestamps::next();
     store::WriteGroup group(*counter.db());
+    if (!read)
+        group.fail("rule set: " + counter.db()->lastErrorMessage());
     if (keep)
         games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType(),
                            games::currentStake(*counter.db(), endedGame));
     group.run("delete from score");
     group.run("delete from accuScore");
+    rules::appendAdjustmentsCleared(group);
     group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {0, 0, 0, 0, now, counter.gameId(), -1, 0, 0, 0});
+    rules::appendRuleSet(group, counter.gameId(), carried, store::Timestamps::next());
     return group.commit();
 }
 

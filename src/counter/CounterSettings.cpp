@@ -1,14 +1,17 @@
 #include "counter/TilewiseViewController.h"
 
+#include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "rules/RuleStore.h"
 #include "settings/SettingViewController.h"
 #include "store/RebuiltSnapshot.h"
 #include "store/StoreRows.h"
+#include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 
 #include <array>
@@ -41,9 +44,12 @@ void storeNamePreferences(const Names& names)
     defaults.synchronize();
 }
 
-// The names snapshot, the score type and, when the type changed, the totals
-// rebuilt under it: stored together or not at all.
-bool storeSettings(TilewiseViewController& counter, const Names& names, int oldType)
+bool halving() { return ModelManager::sharedWrapper().isDivideChiMoScoreBy2(); }
+
+// The names snapshot, the score type, the game's rules when they changed and,
+// when the type or the rules changed, the totals rebuilt under them: stored
+// together or not at all.
+bool storeSettings(TilewiseViewController& counter, const Names& names, int oldType, const rules::RuleSet* newRules)
 {
     if (!counter.db() || !counter.db()->isOpen())
         return false;
@@ -54,9 +60,22 @@ bool storeSettings(TilewiseViewController& counter, const Names& names, int oldT
     // here at the next start; the first confirmation gives it the row.
     group.run("insert into setting (scoreType) select ? where not exists (select 1 from setting)",
               {counter.scoreType()});
-    if (counter.scoreType() != oldType)
-        store::appendRebuiltSnapshot(group, *counter.db(), counter.gameId(), counter.scoreType());
+    if (newRules)
+        rules::appendRuleSet(group, counter.gameId(), *newRules, store::Timestamps::next());
+    if (counter.scoreType() != oldType || newRules)
+        store::appendRebuiltSnapshot(group, *counter.db(), counter.gameId(), counter.scoreType(), halving());
     return group.commit();
+}
+
+// The halving switch re-prices the game at once, as a change of type does.
+void storeRepriced(TilewiseViewController& counter)
+{
+    if (!counter.db() || !counter.db()->isOpen())
+        return;
+    store::WriteGroup group(*counter.db());
+    store::appendRebuiltSnapshot(group, *counter.db(), counter.gameId(), counter.scoreType(), halving());
+    group.commit();
+    counter.doUpdatePickerFromSql();
 }
 
 } // namespace
@@ -71,9 +90,12 @@ void TilewiseViewController::handleBtnSettings()
     m_settingViewController->setCancelHandler([this] {
         foundation::NotificationCenter::defaultCenter().removeObserver(this, SettingViewController::kSettingDone);
     });
+    m_settingViewController->setHalvingHandler([this] { storeRepriced(*this); });
     view()->addSubview(m_settingViewController->view());
     m_settingViewController->presetSetting(segmentTitle(segName(), 0), segmentTitle(segName(), 1),
-                                         segmentTitle(segName(), 2), segmentTitle(segName(), 3), m_scoreType);
+                                           segmentTitle(segName(), 2), segmentTitle(segName(), 3), m_scoreType);
+    if (m_db && m_db->isOpen())
+        m_settingViewController->presetRules(rules::ruleSetInForce(*m_db, m_gameId));
 }
 
 void TilewiseViewController::doUpdateSettingFromSettingView()
@@ -93,12 +115,16 @@ void TilewiseViewController::doUpdateSettingFromSettingView()
         setSegmentTitle(segNameLoser(), names[static_cast<std::size_t>(i)], i);
     }
     storeNamePreferences(names);
-    bool stored = storeSettings(*this, names, oldType);
+    const rules::RuleSet inForce =
+        m_db && m_db->isOpen() ? rules::ruleSetInForce(*m_db, m_gameId) : rules::RuleSet {};
+    const rules::RuleSet chosenRules = screen.chosenRuleSet();
+    const bool rulesChanged = !chosenRules.valuesLike(inForce);
+    bool stored = storeSettings(*this, names, oldType, rulesChanged ? &chosenRules : nullptr);
     // After a rollback the old type is the one stored, and the wheels show
     // the snapshot the store holds.
     if (!stored)
         m_scoreType = oldType;
-    if (!stored || m_scoreType != oldType)
+    if (!stored || m_scoreType != oldType || rulesChanged)
         doUpdatePickerFromSql();
     screen.view()->removeFromSuperview();
     foundation::NotificationCenter::defaultCenter().removeObserver(this, SettingViewController::kSettingDone);

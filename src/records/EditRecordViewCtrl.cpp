@@ -1,5 +1,6 @@
 #include "records/EditRecordViewCtrl.h"
 
+#include "app/ModelManager.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -190,7 +191,7 @@ void EditRecordViewCtrl::saveStateRow(store::WriteGroup& group)
 
 void EditRecordViewCtrl::doUpdateAccuScore(store::WriteGroup& group)
 {
-    store::appendRebuiltSnapshot(group, *db, gameId, scoreType);
+    store::appendRebuiltSnapshot(group, *db, gameId, scoreType, ModelManager::sharedWrapper().isDivideChiMoScoreBy2());
     group.commit();
     if (recordViewControlClass)
         recordViewControlClass->doUpdateListData();

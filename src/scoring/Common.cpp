@@ -96,16 +96,21 @@ std::string Common::intToWind(int windIdx)
 
 std::array<int, 4> Common::calcAccuScore(db::Database& db, std::string_view gameId, int scoreType)
 {
+    return calcAccuScore(db, gameId, scoreType, RebuildTerms {});
+}
+
+std::array<int, 4> Common::calcAccuScore(db::Database& db, std::string_view gameId, int scoreType,
+    const RebuildTerms& terms)
+{
     std::array<std::int64_t, 4> sums {};
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        sums[i] = terms.adjustments[i];
     db::ResultSet rs = db.executeQuery("SELECT * FROM score where gameId = ?", {gameId});
     while (rs.next()) {
-        int winIdx = rs.intForColumn("winIdx");
-        int loserIdx = rs.intForColumn("loserIdx");
-        int points = doCalcScore(scoreType, rs.intForColumn("multipler"));
-        WinLoserScore amounts = calcWinLoserScore(points, loserIdx, false);
-        HandDeltas deltas = calcHandDeltas(winIdx, loserIdx, amounts.winScore, amounts.loserScore);
+        Settlement hand = settleHand(scoreType, terms.rules, terms.halve, rs.intForColumn("winIdx"),
+                                     rs.intForColumn("loserIdx"), rs.intForColumn("multipler"));
         for (std::size_t i = 0; i < sums.size(); ++i)
-            sums[i] += deltas.change[i];
+            sums[i] += hand.deltas.change[i];
     }
     rs.close();
     std::array<int, 4> totals {clampToInt(sums[0]), clampToInt(sums[1]), clampToInt(sums[2]), clampToInt(sums[3])};

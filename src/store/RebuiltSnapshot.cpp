@@ -1,6 +1,7 @@
 #include "store/RebuiltSnapshot.h"
 
 #include "platform/db/Database.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/StoreRows.h"
 #include "store/WriteGroup.h"
@@ -10,11 +11,21 @@
 
 namespace store {
 
-void appendRebuiltSnapshot(WriteGroup& group, db::Database& db, std::string_view gameId, int scoreType)
+void appendRebuiltSnapshot(WriteGroup& group, db::Database& db, std::string_view gameId, int scoreType, bool halve)
 {
     if (!group.ok())
         return;
-    std::array<int, 4> totals = Common::calcAccuScore(db, gameId, scoreType);
+    Common::RebuildTerms terms;
+    terms.halve = halve;
+    bool rulesRead = true;
+    bool adjustmentsRead = true;
+    terms.rules = rules::ruleSetInForce(db, gameId, &rulesRead);
+    terms.adjustments = rules::readAdjustments(db, gameId, &adjustmentsRead);
+    if (!rulesRead || !adjustmentsRead) {
+        group.fail("rebuild: " + db.lastErrorMessage());
+        return;
+    }
+    std::array<int, 4> totals = Common::calcAccuScore(db, gameId, scoreType, terms);
     // The rebuild reports no failure of its own.
     if (std::string error = db.lastErrorMessage(); !error.empty())
         group.fail("rebuild: " + error);

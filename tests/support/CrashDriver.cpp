@@ -92,7 +92,7 @@ bool CrashDriver::perform(const CrashOp& op, std::string& why)
     case CrashOpKind::Correction:
     case CrashOpKind::Deletion: return changeListedHand(op, why);
     case CrashOpKind::Settings: return changeSettings(op, why);
-    case CrashOpKind::HalvingToggle: return toggleHalving(why);
+    case CrashOpKind::HalvingToggle: return toggleHalving(op, why);
     case CrashOpKind::Reset: return reset(why);
     }
     return false;
@@ -156,12 +156,19 @@ bool CrashDriver::changeSettings(const CrashOp& op, std::string& why)
            tapView(controlWithAction(*screen.view(), "handleBtnOk"), "the OK button", why);
 }
 
-bool CrashDriver::toggleHalving(std::string& why)
+// A switch that a kill left saved but not yet re-priced is turned off and on
+// again, so that the step ends re-priced whatever it starts from.
+bool CrashDriver::toggleHalving(const CrashOp& op, std::string& why)
 {
     if (!openSettings(why))
         return false;
     SettingViewController& screen = *m_counter.settingViewController();
-    return require(screen.swiDivide2() && player.toggleSwitch(*screen.swiDivide2()), "the halving switch", why) &&
+    auto& control = screen.swiDivide2();
+    if (!require(control != nullptr, "the halving switch", why))
+        return false;
+    if (control->isOn() == op.halving && !require(player.toggleSwitch(*control), "the halving switch", why))
+        return false;
+    return require(player.toggleSwitch(*control), "the halving switch", why) &&
            tapView(controlWithAction(*screen.view(), "handleBtnCancel"), "the cancel button", why);
 }
 
