@@ -24,7 +24,7 @@ void storeFinishedGames(db::Database& db, int hands, int games)
     db.beginTransaction();
     for (int g = 0; g < games; ++g) {
         std::string id = "GAME" + std::to_string(g);
-        db.executeUpdate("insert into finishedGame values (?, ?, ?, ?, ?, ?, 40, -10, -20, -10, 0, 500)",
+        db.executeUpdate("insert into finishedGame values (?, ?, ?, ?, ?, ?, 40, -10, -20, -10, 0, 500, '辣辣上')",
                          {id, 1.7e9 + g, "阿明", "阿芳" + std::to_string(g % 7), "阿強", "阿珍" + std::to_string(g % 3)});
     }
     for (int i = 0; i < hands; ++i) {

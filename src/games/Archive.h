@@ -11,6 +11,9 @@ class Database;
 namespace store {
 class WriteGroup;
 }
+namespace rules {
+struct RuleSet;
+}
 
 namespace games {
 
@@ -25,6 +28,8 @@ struct GameSummary {
     std::array<int, 4> totals {};
     int scoreType = 0;
     int stake = 0;
+    // The rules in force in one line ("半辣上 · 半銃 · 3番起糊").
+    std::string rules;
 };
 
 // The archive's tables, created when absent as the first statements of the
@@ -32,15 +37,16 @@ struct GameSummary {
 // reads, and a store without them simply holds no finished game.
 void addArchiveTables(store::WriteGroup& group);
 bool hasArchive(db::Database& db);
+bool hasTable(db::Database& db, const std::string& name);
 
 // True when the game holds anything worth keeping: a hand or a snapshot.
 bool hasPlayed(db::Database& db, const std::string& gameId);
 
-// Adds to `group` the statements that copy the game (its hands, its
-// snapshots, the names and rule set in force) into the archive, so the copy
-// is stored exactly when the rest of the group is.
-void archiveGame(store::WriteGroup& group, const std::string& gameId, double time,
-                 const std::array<std::string, 4>& names, int scoreType, int stake);
+// Adds to `group` the statements that copy the game (its hands, snapshots
+// and hand-turned adjustments, the names and rule set in force) into the
+// archive, so the copy is stored exactly when the rest of the group is.
+void archiveGame(store::WriteGroup& group, db::Database& db, const std::string& gameId, double time,
+                 const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules);
 
 // The current game: its newest snapshot's totals (0 without one).
 GameSummary currentGame(db::Database& db, const std::string& gameId, const std::array<std::string, 4>& names,

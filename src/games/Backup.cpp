@@ -38,10 +38,14 @@ const std::vector<Table>& knownTables()
         {"playerName", {"gameId", "player1", "player2", "player3", "player4", "time"}, true},
         {"setting", {"scoreType"}, true},
         {"finishedGame", {"gameId", "time", "player1", "player2", "player3", "player4", "total1", "total2", "total3",
-                          "total4", "scoreType", "stake"}, false},
+                          "total4", "scoreType", "stake", "rules"}, false},
         {"finishedScore", {"player1", "player2", "player3", "player4", "time", "gameId", "multipler", "jong", "wind",
                            "round", "winIdx", "loserIdx"}, false},
         {"finishedAccuScore", {"player1", "player2", "player3", "player4", "gameId", "time"}, false},
+        {"finishedAdjustment", {"gameId", "time", "player1", "player2", "player3", "player4"}, false},
+        {"ruleSet", {"gameId", "payment", "minFan", "capFan", "extraFans", "afterDraw", "falseWinFan", "stake", "time"},
+         false},
+        {"adjustment", {"gameId", "time", "player1", "player2", "player3", "player4"}, false},
         {"backupPreference", {"key", "value"}, false},
     };
     return tables;

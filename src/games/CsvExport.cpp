@@ -1,10 +1,13 @@
 #include "games/CsvExport.h"
 
+#include "games/PlayedHand.h"
+
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
 #include "scoring/Common.h"
 
 #include <array>
+#include <string>
 
 namespace games {
 
@@ -49,27 +52,25 @@ std::string exportCsv(db::Database& db, const GameSummary& game)
     std::array<long long, 4> totals {};
     db::ResultSet rs = db.executeQuery(
         std::string("SELECT * FROM ") + (game.finished ? "finishedScore" : "score") +
-            " WHERE gameId = ? AND multipler >= 0 AND winIdx BETWEEN 0 AND 3 ORDER BY time",
+            " WHERE gameId = ? AND multipler >= 0 ORDER BY time",
         {game.gameId});
     while (rs.next()) {
-        int winner = rs.intForColumn("winIdx");
-        int loser = rs.intForColumn("loserIdx");
-        bool discard = loser >= 0 && loser <= 3;
-        std::array<long long, 4> change {};
-        for (int i = 0; i < 4; ++i)
-            change[static_cast<std::size_t>(i)] = rs.longLongIntForColumn("player" + std::to_string(i + 1));
+        PlayedHand hand = playedHand(rs);
+        std::string kind = kindName(hand.kind);
+        if (kind.empty())
+            continue;
+        bool fanned = hand.kind != rules::HandKind::Draw && hand.kind != rules::HandKind::FalseWin;
         csv += foundation::formatLocalTime(rs.doubleForColumn("time"), "yyyy-MM-dd HH:mm:ss") + "," +
             Common::intToWind(rs.intForColumn("wind")) + "," + Common::intToWind(rs.intForColumn("round")) + "," +
-            nameAt(game, rs.intForColumn("jong")) + "," + nameAt(game, winner) + "," +
-            (discard ? nameAt(game, loser) : "") + "," + (discard ? "食胡" : "自摸") + "," +
-            std::to_string(rs.intForColumn("multipler")) + "," +
-            std::to_string(change[static_cast<std::size_t>(winner)]);
-        for (long long c : change)
-            csv += "," + std::to_string(c);
-        for (std::size_t i = 0; i < 4; ++i) {
-            totals[i] += change[i];
-            csv += "," + std::to_string(totals[i]);
+            nameAt(game, rs.intForColumn("jong")) + "," + nameAt(game, hand.winner) + "," + nameAt(game, hand.other) +
+            "," + kind + "," + (fanned ? std::to_string(hand.fan) : "") + "," + std::to_string(hand.points);
+        for (int i = 0; i < 4; ++i) {
+            long long change = rs.longLongIntForColumn("player" + std::to_string(i + 1));
+            totals[static_cast<std::size_t>(i)] += change;
+            csv += "," + std::to_string(change);
         }
+        for (long long total : totals)
+            csv += "," + std::to_string(total);
         csv += "\r\n";
     }
     return csv;

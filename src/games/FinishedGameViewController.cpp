@@ -1,6 +1,7 @@
 #include "games/FinishedGameViewController.h"
 
 #include "games/ChartViewController.h"
+#include "games/PlayedHand.h"
 #include "games/SettleUpViewController.h"
 #include "games/StatisticsViewController.h"
 #include "platform/db/Database.h"
@@ -18,6 +19,7 @@ namespace games {
 namespace {
 
 constexpr int kTitleTag = 3000;
+constexpr int kRulesTag = 3001;
 constexpr int kTotalTag = 3010;
 constexpr const char* kDeleteTitle = "刪除牌局";
 
@@ -43,6 +45,8 @@ void FinishedGameViewController::viewDidLoad()
     const GameSummary& g = game();
     if (auto title = labelWithTag(kTitleTag))
         title->setText(foundation::formatLocalTime(g.time, "yyyy-MM-dd HH:mm"));
+    if (auto rules = labelWithTag(kRulesTag))
+        rules->setText(g.rules);
     auto best = leaders(g.totals);
     for (int i = 0; i < 4; ++i) {
         auto s = static_cast<std::size_t>(i);
@@ -60,24 +64,38 @@ void FinishedGameViewController::loadHands()
     m_handLines.clear();
     m_contextLines.clear();
     const GameSummary& g = game();
+    auto name = [&g](int seat) { return seat >= 0 && seat <= 3 ? g.names[static_cast<std::size_t>(seat)] : ""; };
     db::ResultSet rs = database().executeQuery(
-        "SELECT * FROM finishedScore WHERE gameId = ? AND multipler >= 0 AND winIdx BETWEEN 0 AND 3 ORDER BY time",
-        {g.gameId});
+        "SELECT * FROM finishedScore WHERE gameId = ? AND multipler >= 0 ORDER BY time", {g.gameId});
     while (rs.next()) {
-        int winner = rs.intForColumn("winIdx");
-        int loser = rs.intForColumn("loserIdx");
-        int fan = rs.intForColumn("multipler");
-        int received = rs.intForColumn("player" + std::to_string(winner + 1));
-        std::string name = g.names[static_cast<std::size_t>(winner)];
-        std::string how = loser >= 0 && loser <= 3
-            ? name + "食胡，" + g.names[static_cast<std::size_t>(loser)] + "出銃"
-            : name + "自摸";
-        m_handLines.push_back(how + "，" + std::to_string(fan) + "番，" + pointsText(received));
+        PlayedHand hand = playedHand(rs);
+        std::string line;
+        switch (hand.kind) {
+        case rules::HandKind::Discard:
+            line = name(hand.winner) + "食胡，" + name(hand.other) + "出銃，";
+            break;
+        case rules::HandKind::SelfDraw:
+            line = name(hand.winner) + "自摸，";
+            break;
+        case rules::HandKind::PaidSelfDraw:
+            line = name(hand.winner) + "自摸，" + name(hand.other) + "包，";
+            break;
+        case rules::HandKind::Draw:
+            line = "流局。";
+            break;
+        case rules::HandKind::FalseWin:
+            line = name(hand.winner) + "詐糊，賠 " + std::to_string(-hand.points) + "點";
+            break;
+        default:
+            continue;
+        }
+        if (hand.kind != rules::HandKind::Draw && hand.kind != rules::HandKind::FalseWin)
+            line += std::to_string(hand.fan) + "番，" + pointsText(hand.points);
+        m_handLines.push_back(line);
         int jong = rs.intForColumn("jong");
         m_contextLines.push_back(foundation::formatLocalTime(rs.doubleForColumn("time"), "HH:mm") + "　" +
                                  Common::intToWind(rs.intForColumn("wind")) + "圈" +
-                                 Common::intToWind(rs.intForColumn("round")) + "局，庒：" +
-                                 (jong >= 0 && jong <= 3 ? g.names[static_cast<std::size_t>(jong)] : ""));
+                                 Common::intToWind(rs.intForColumn("round")) + "局，庒：" + name(jong));
     }
     if (m_tvHands)
         m_tvHands->reloadData();

@@ -7,10 +7,17 @@ namespace games {
 std::vector<std::array<long long, 4>> runningTotals(db::Database& db, const GameSummary& game)
 {
     std::vector<std::array<long long, 4>> steps {{0, 0, 0, 0}};
-    std::string sql = std::string("SELECT player1, player2, player3, player4 FROM ") +
-        (game.finished ? "finishedScore" : "score") +
-        " WHERE gameId = ? AND multipler >= 0 AND winIdx BETWEEN 0 AND 3 ORDER BY time";
-    db::ResultSet rs = db.executeQuery(sql, {game.gameId});
+    // Hands and wheels turned by hand, in the order they happened. A state
+    // row changes nothing and a draw stores no change, so every row counts.
+    std::string sql = std::string("SELECT time, player1, player2, player3, player4 FROM ") +
+        (game.finished ? "finishedScore" : "score") + " WHERE gameId = ? AND multipler >= 0";
+    const char* adjustments = game.finished ? "finishedAdjustment" : "adjustment";
+    bool adjusted = hasTable(db, adjustments);
+    if (adjusted)
+        sql += std::string(" UNION ALL SELECT time, player1, player2, player3, player4 FROM ") + adjustments +
+            " WHERE gameId = ?";
+    sql += " ORDER BY time";
+    db::ResultSet rs = adjusted ? db.executeQuery(sql, {game.gameId, game.gameId}) : db.executeQuery(sql, {game.gameId});
     while (rs.next()) {
         auto next = steps.back();
         for (int i = 0; i < 4; ++i)

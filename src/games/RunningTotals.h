@@ -11,9 +11,10 @@ class Database;
 
 namespace games {
 
-// The four totals hand by hand: 0 at the start, then after each hand in time
-// order the changes it stored. When the totals in force differ from what the
-// hands add up to (a wheel turned by hand), they are the last step.
+// The four totals hand by hand: 0 at the start, then after each hand and
+// each wheel turned by hand, in time order, the changes it stored. When the
+// totals in force still differ from what these add up to, they are the last
+// step.
 std::vector<std::array<long long, 4>> runningTotals(db::Database& db, const GameSummary& game);
 
 } // namespace games

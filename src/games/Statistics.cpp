@@ -2,6 +2,7 @@
 
 #include "games/SettleUp.h"
 #include "platform/db/Database.h"
+#include "rules/RuleSet.h"
 
 #include <algorithm>
 #include <map>
@@ -11,8 +12,8 @@ namespace games {
 
 namespace {
 
-// One pass over the hands, one row per game, winner and discarder (4: a
-// self-draw). The points of a hand are what its winner received, as stored;
+// One pass over the hands, one row per game, winner and loser index (which
+// also tells the kind of hand: a draw, a false win, a 包自摸). The points of a hand are what its winner received, as stored;
 // the biggest hand packs its points and its fan into one number so that one
 // max() finds both.
 std::string handsQuery(const char* table, bool oneGame)
@@ -20,7 +21,7 @@ std::string handsQuery(const char* table, bool oneGame)
     return std::string("SELECT gameId, winIdx, loserIdx, count(*) AS n, sum(multipler) AS fans, "
                        "max((CASE winIdx WHEN 0 THEN player1 WHEN 1 THEN player2 WHEN 2 THEN player3 "
                        "ELSE player4 END) * 256 + min(multipler, 255)) AS best FROM ") +
-        table + " WHERE multipler >= 0 AND winIdx BETWEEN 0 AND 3" + (oneGame ? " AND gameId = ?" : "") +
+        table + " WHERE multipler >= 0" + (oneGame ? " AND gameId = ?" : "") +
         " GROUP BY gameId, winIdx, loserIdx";
 }
 
@@ -50,13 +51,25 @@ public:
             std::string gameId = rs.stringForColumn("gameId").value_or("");
             int hands = rs.intForColumn("n");
             int loser = rs.intForColumn("loserIdx");
-            if (PlayerStats* fed = at(gameId, loser))
-                fed->discardsFed += hands;
+            rules::HandKind kind = rules::kindOf(0, loser);
+            if (kind == rules::HandKind::Draw) {
+                for (int seat = 0; seat < 4; ++seat)
+                    if (PlayerStats* p = at(gameId, seat))
+                        p->drawsPlayed += hands;
+                continue;
+            }
+            // A false win wins nothing; rows of no known kind are left out.
+            if (kind != rules::HandKind::Discard && kind != rules::HandKind::SelfDraw &&
+                kind != rules::HandKind::PaidSelfDraw)
+                continue;
+            if (kind == rules::HandKind::Discard)
+                if (PlayerStats* fed = at(gameId, loser))
+                    fed->discardsFed += hands;
             PlayerStats* p = at(gameId, rs.intForColumn("winIdx"));
             if (!p)
                 continue;
             p->handsWon += hands;
-            if (loser == 4)
+            if (kind != rules::HandKind::Discard)
                 p->selfDraws += hands;
             p->fanOfWins += rs.longLongIntForColumn("fans");
             std::int64_t best = rs.longLongIntForColumn("best");
