@@ -1,7 +1,7 @@
 #include "games/FinishedGamesViewController.h"
 
 #include "games/FinishedGameViewController.h"
-#include "platform/backend/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/db/StoreWrites.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileTransfer.h"
