@@ -6,6 +6,7 @@
 
 #include "app/ModelManager.h"
 #include "counter/TilewiseViewController.h"
+#include "games/Archive.h"
 #include "platform/backend/HeadlessDriver.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
@@ -103,8 +104,15 @@ void readList(TilewiseViewController& counter, Observation& seen)
         seen.contexts.push_back(line.size() > 8 ? line.substr(8) : line); // without "hh:mm:ss"
     for (int i = 0; i < 4; ++i)
         seen.state.listNames[static_cast<std::size_t>(i)] = records::playerNameAt(list.arPlayerName, i);
-    if (counter.db())
+    if (counter.db()) {
         seen.state.hands = listedHands(*counter.db());
+        for (const auto& game : games::finishedGames(*counter.db())) {
+            db::ResultSet rs = counter.db()->executeQuery(
+                "SELECT count(*) AS n FROM finishedScore WHERE gameId = ? AND multipler >= 0 AND winIdx BETWEEN 0 AND 3",
+                {game.gameId});
+            seen.state.finished.push_back({game.totals, rs.next() ? rs.intForColumn("n") : -1});
+        }
+    }
 }
 
 Observation observe(const std::string& documents)
@@ -344,7 +352,9 @@ private:
         halfway.names = past.names;
         halfway.halving = past.halving;
         const CrashOpKind kind = CrashModel::makeOp(m_seed, m_step, m_state).kind;
-        return (kind == CrashOpKind::Settings || kind == CrashOpKind::HalvingToggle) && matches(seen, halfway);
+        // A restore gives the preferences the backup's values before it swaps the store.
+        return (kind == CrashOpKind::Settings || kind == CrashOpKind::HalvingToggle || kind == CrashOpKind::Restore) &&
+               matches(seen, halfway);
     }
 
     void report(const std::string& text)

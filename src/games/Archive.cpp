@@ -53,10 +53,9 @@ void addArchiveTables(store::WriteGroup& group)
 bool hasPlayed(db::Database& db, const std::string& gameId)
 {
     db::ResultSet rs = db.executeQuery(
-        "SELECT (exists (SELECT 1 FROM score WHERE gameId = ? AND multipler >= 0 AND (winIdx BETWEEN 0 AND 3 "
-        "OR loserIdx = 5)) "
-        "OR exists (SELECT 1 FROM accuScore WHERE gameId = ?)) AS played",
-        {gameId, gameId});
+        "SELECT exists (SELECT 1 FROM score WHERE gameId = ? AND multipler >= 0 AND (winIdx BETWEEN 0 AND 3 "
+        "OR loserIdx = 5)) AS played",
+        {gameId});
     bool played = rs.next() && rs.intForColumn("played") != 0;
     rs.close();
     return played;

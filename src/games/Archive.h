@@ -39,7 +39,7 @@ void addArchiveTables(store::WriteGroup& group);
 bool hasArchive(db::Database& db);
 bool hasTable(db::Database& db, const std::string& name);
 
-// True when the game holds anything worth keeping: a hand or a snapshot.
+// True when the game holds anything worth keeping: a hand (a draw too).
 bool hasPlayed(db::Database& db, const std::string& gameId);
 
 // Adds to `group` the statements that copy the game (its hands, snapshots

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -177,11 +178,7 @@ bool checkContent(db::Database& db, StagedRestore& staged, std::string& reason)
 
 std::string stagingPath()
 {
-    std::error_code error;
-    fs::path dir = fs::temp_directory_path(error);
-    if (error)
-        dir = "/tmp";
-    return (dir / "tilewise-restore.sqlite").string();
+    return temporaryPath("tilewise-restore.sqlite");
 }
 
 void removeQuietly(const std::string& path)
@@ -252,6 +249,15 @@ std::vector<std::function<void(foundation::UserDefaults&)>> readPreferences(db::
 
 } // namespace
 
+std::string temporaryPath(const std::string& name)
+{
+    std::error_code error;
+    fs::path dir = fs::temp_directory_path(error);
+    if (error)
+        dir = "/tmp";
+    return (dir / (std::to_string(::getpid()) + "-" + name)).string();
+}
+
 std::string backupFileName(double now)
 {
     return "tilewise-" + foundation::formatLocalTime(now, "yyyyMMdd-HHmm") + ".sqlite";
@@ -319,17 +325,33 @@ bool applyRestore(const StagedRestore& staged, const std::string& storePath)
         restored.executeUpdate("drop table if exists backupPreference");
         restored.close();
     }
+    // The preferences first: a stop between the two steps leaves the names
+    // of the backup over the old store, as a settings change can, and never
+    // a restored store under names it did not have.
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    std::vector<std::pair<std::string, std::optional<foundation::DefaultsValue>>> before;
+    for (const char* key : prefs::kNameKeys)
+        before.emplace_back(key, defaults.objectForKey(key));
+    before.emplace_back(prefs::kIsDivideChiMoScoreBy2, defaults.objectForKey(prefs::kIsDivideChiMoScoreBy2));
+    for (int i = 0; i < 4; ++i)
+        before.emplace_back("score" + std::to_string(i), defaults.objectForKey("score" + std::to_string(i)));
+    for (auto& apply : preferences)
+        apply(defaults);
+    defaults.synchronize();
     std::error_code error;
     fs::rename(incoming, storePath, error);
     if (error) {
+        for (auto& [key, value] : before) {
+            if (value)
+                defaults.setObject(key, *value);
+            else
+                defaults.removeObjectForKey(key);
+        }
+        defaults.synchronize();
         removeQuietly(incoming);
         return false;
     }
     removeQuietly(staged.path);
-    auto& defaults = foundation::UserDefaults::standardUserDefaults();
-    for (auto& apply : preferences)
-        apply(defaults);
-    defaults.synchronize();
     return true;
 }
 

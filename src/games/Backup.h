@@ -36,6 +36,10 @@ std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::st
 // swap happened; the store is either the old one or the backup, never half.
 bool applyRestore(const StagedRestore& staged, const std::string& storePath);
 
+// A path in the temporary folder (which no store lives in) of this process
+// alone, so that two processes never write the same file.
+std::string temporaryPath(const std::string& name);
+
 // Forgets a staged backup that the player did not confirm.
 void discardRestore(const StagedRestore& staged);
 

@@ -1,5 +1,6 @@
 #include "games/GameScreen.h"
 
+#include "games/Backup.h"
 #include "games/CsvExport.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileTransfer.h"
@@ -21,9 +22,7 @@ GameScreen::GameScreen(std::string layoutName, std::shared_ptr<db::Database> db,
 
 std::string GameScreen::temporaryPath(const std::string& name)
 {
-    std::error_code error;
-    auto dir = std::filesystem::temp_directory_path(error);
-    return ((error ? std::filesystem::path("/tmp") : dir) / name).string();
+    return games::temporaryPath(name);
 }
 
 void GameScreen::btnExport(ui::Control&)

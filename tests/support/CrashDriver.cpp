@@ -10,6 +10,10 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "games/FinishedGameViewController.h"
+#include "games/FinishedGamesViewController.h"
+#include "platform/db/Database.h"
+#include "platform/foundation/FileTransfer.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordViewControlClass.h"
 #include "settings/SettingViewController.h"
@@ -20,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -94,8 +100,91 @@ bool CrashDriver::perform(const CrashOp& op, std::string& why)
     case CrashOpKind::Settings: return changeSettings(op, why);
     case CrashOpKind::HalvingToggle: return toggleHalving(op, why);
     case CrashOpKind::Reset: return reset(why);
+    case CrashOpKind::Backup: return backUp(why);
+    case CrashOpKind::Restore: return restore(why);
+    case CrashOpKind::FinishedDeletion: return deleteFinishedGame(op, why);
     }
     return false;
+}
+
+std::string crashBackupPath(const std::string& documents)
+{
+    return documents + "/crash-backup.sqlite";
+}
+
+bool CrashDriver::openFinishedGames(std::string& why)
+{
+    if (!tapView(m_counter.btnRecord(), "the record button", why))
+        return false;
+    auto list = m_counter.recordViewControlClass();
+    return require(list != nullptr, "the record list", why) &&
+           tapView(controlWithAction(*list->view(), "btnFinishedGames:"), "往績", why) &&
+           require(dynamic_cast<games::FinishedGamesViewController*>(list->gameScreen.get()) != nullptr,
+                   "the finished games", why);
+}
+
+bool CrashDriver::closeFinishedGames(std::string& why)
+{
+    auto list = m_counter.recordViewControlClass();
+    return tapView(controlWithAction(*list->gameScreen->view(), "btnReturn:"), "the finished games' return", why) &&
+           tapView(controlWithAction(*list->view(), "btnReturn:"), "the list's return button", why);
+}
+
+// The saved file goes beside the store by a new file and a rename, so a stop
+// leaves the older backup or the newer one whole.
+bool CrashDriver::backUp(std::string& why)
+{
+    foundation::clearSavedFilesForTesting();
+    if (!openFinishedGames(why))
+        return false;
+    auto& screen = *m_counter.recordViewControlClass()->gameScreen;
+    if (!tapView(controlWithAction(*screen.view(), "btnBackup:"), "備份", why) || !answer("備份", "確定", why) ||
+        !require(foundation::savedFilesForTesting().size() == 1, "the saved backup", why))
+        return false;
+    std::string documents = std::filesystem::path(m_counter.db()->path()).parent_path().string();
+    std::string path = crashBackupPath(documents);
+    {
+        std::ofstream out(path + ".new", std::ios::binary | std::ios::trunc);
+        out << foundation::savedFilesForTesting()[0].bytes;
+        if (!require(static_cast<bool>(out.flush()), "writing the backup", why))
+            return false;
+    }
+    int fd = ::open((path + ".new").c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::error_code error;
+    std::filesystem::rename(path + ".new", path, error);
+    return require(!error, "keeping the backup", why) && closeFinishedGames(why);
+}
+
+// After the swap the counter screen's view comes back without the list.
+bool CrashDriver::restore(std::string& why)
+{
+    if (!openFinishedGames(why))
+        return false;
+    auto& screen = *m_counter.recordViewControlClass()->gameScreen;
+    std::string path = crashBackupPath(std::filesystem::path(m_counter.db()->path()).parent_path().string());
+    if (!tapView(controlWithAction(*screen.view(), "btnRestore:"), "還原", why) ||
+        !require(foundation::isChoosingFileForTesting(), "the file choice", why))
+        return false;
+    foundation::deliverChosenFileForTesting(path);
+    return answer("還原備份", "是", why);
+}
+
+bool CrashDriver::deleteFinishedGame(const CrashOp& op, std::string& why)
+{
+    if (!openFinishedGames(why))
+        return false;
+    auto& screen = dynamic_cast<games::FinishedGamesViewController&>(*m_counter.recordViewControlClass()->gameScreen);
+    if (!require(screen.tvGames() && player.tapRow(*screen.tvGames(), ui::IndexPath::forRow(op.index, 0)),
+                 "the finished game's row", why))
+        return false;
+    auto game = screen.child();
+    return require(game != nullptr, "the finished game", why) &&
+           tapView(controlWithAction(*game->view(), "btnDelete:"), "刪除", why) && answer("刪除牌局", "是", why) &&
+           closeFinishedGames(why);
 }
 
 bool CrashDriver::playHand(const CrashOp& op, std::string& why)

@@ -93,6 +93,9 @@ void applySettings(CrashState& state, const CrashOp& op)
 
 void applyReset(CrashState& state)
 {
+    // The archive keeps the game it ends when a hand was played in it.
+    if (!state.hands.empty())
+        state.finished.insert(state.finished.begin(), CrashFinished {state.totals, static_cast<int>(state.hands.size())});
     state.hands.clear();
     state.totals.fill(0);
     state.jong = state.wind = state.round = 0;
@@ -171,8 +174,14 @@ CrashOp CrashModel::makeOp(std::uint32_t seed, long step, const CrashState& stat
     } else if (roll < 97) {
         op.kind = CrashOpKind::HalvingToggle;
         op.halving = !state.halving;
-    } else {
+    } else if (roll < 98 || (roll == 98 && state.finished.empty())) {
         op.kind = CrashOpKind::Reset;
+    } else if (roll == 98) {
+        op.kind = CrashOpKind::FinishedDeletion;
+        op.index = rng.below(static_cast<int>(state.finished.size()));
+    } else {
+        // A restore of the newest backup, or the first backup.
+        op.kind = state.backup && rng.below(2) == 0 ? CrashOpKind::Restore : CrashOpKind::Backup;
     }
     return op;
 }
@@ -195,7 +204,27 @@ void CrashModel::apply(CrashState& state, const CrashOp& op)
         rebuild(state);
         break;
     case CrashOpKind::Reset: applyReset(state); break;
+    case CrashOpKind::Backup: {
+        CrashState copy = state;
+        copy.backup.reset();
+        state.backup = std::make_shared<const CrashState>(std::move(copy));
+        break;
     }
+    case CrashOpKind::Restore: {
+        auto backup = state.backup;
+        state = *backup;
+        state.backup = backup;
+        break;
+    }
+    case CrashOpKind::FinishedDeletion: state.finished.erase(state.finished.begin() + op.index); break;
+    }
+}
+
+bool CrashState::operator==(const CrashState& other) const
+{
+    return hands == other.hands && totals == other.totals && jong == other.jong && wind == other.wind &&
+           round == other.round && scoreType == other.scoreType && halving == other.halving && names == other.names &&
+           listNames == other.listNames && finished == other.finished;
 }
 
 void CrashModel::advance(CrashState& state, std::uint32_t seed, long from, long to)
@@ -231,7 +260,8 @@ std::vector<std::string> CrashModel::contextLines(const CrashState& state)
 std::string CrashModel::describe(const CrashOp& op)
 {
     static const char* const kinds[] = {"hand", "wind", "round", "wheel", "correction", "deletion",
-                                        "settings", "halving", "reset"};
+                                        "settings", "halving", "reset", "backup", "restore",
+                                        "finished-deletion"};
     std::ostringstream out;
     out << kinds[static_cast<int>(op.kind)] << " w" << op.winIdx << " l" << op.loserIdx << " f" << op.fan << " i"
         << op.index << " d" << op.delta << " t" << op.scoreType;
@@ -249,5 +279,9 @@ std::string CrashModel::describe(const CrashState& state)
     out << ", list names";
     for (const auto& name : state.listNames)
         out << " [" << name << "]";
+    out << ", finished";
+    for (const auto& game : state.finished)
+        out << " [" << game.totals[0] << " " << game.totals[1] << " " << game.totals[2] << " " << game.totals[3]
+            << " in " << game.hands << "]";
     return out.str();
 }

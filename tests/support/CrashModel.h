@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ struct CrashHand {
     bool operator==(const CrashHand&) const = default;
 };
 
+// A game that a reset kept, newest first in CrashState::finished.
+struct CrashFinished {
+    std::array<int, 4> totals{};
+    int hands = 0;
+
+    bool operator==(const CrashFinished&) const = default;
+};
+
 struct CrashState {
     std::vector<CrashHand> hands;
     std::array<int, 4> totals{};
@@ -33,11 +42,17 @@ struct CrashState {
     // list shows (the newest names snapshot).
     std::array<std::string, 4> names;
     std::array<std::string, 4> listNames;
+    std::vector<CrashFinished> finished;
+    // What the newest backup holds; not part of what the app shows.
+    std::shared_ptr<const CrashState> backup;
 
-    bool operator==(const CrashState&) const = default;
+    bool operator==(const CrashState& other) const;
 };
 
-enum class CrashOpKind { Hand, WindButton, RoundButton, WheelTurn, Correction, Deletion, Settings, HalvingToggle, Reset };
+enum class CrashOpKind {
+    Hand, WindButton, RoundButton, WheelTurn, Correction, Deletion, Settings, HalvingToggle, Reset,
+    Backup, Restore, FinishedDeletion,
+};
 
 struct CrashOp {
     CrashOpKind kind = CrashOpKind::Hand;
