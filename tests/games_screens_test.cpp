@@ -173,6 +173,30 @@ TEST_F(GamesScreensTest, SettleUpShowsTotalsMoneyAndTheFewestPayments)
     EXPECT_EQ(alert->message(), "結算已複製，可貼上到聊天軟件。");
 }
 
+TEST_F(GamesScreensTest, TheStakeIsKeptWithTheGamesRulesAndGoesWithItToTheArchive)
+{
+    launch();
+    playEvening();
+    {
+        auto& settle = openFromList<games::SettleUpViewController>("結算");
+        ASSERT_TRUE(driver().chooseSegment(*settle.segStake(), 3));
+        ASSERT_TRUE(driver().tap(*buttonTitled(*settle.view(), "返回")));
+        counter().recordViewControlClass()->view()->removeFromSuperview();
+    }
+    relaunch();
+    auto& again = openFromList<games::SettleUpViewController>("結算");
+    EXPECT_EQ(again.segStake()->selectedSegmentIndex(), 3);
+    EXPECT_EQ(playerRows(again)[1], "玩家乙 +24點 $12");
+    again.view()->removeFromSuperview();
+    counter().recordViewControlClass()->view()->removeFromSuperview();
+
+    reset();
+    EXPECT_EQ(countRows("SELECT stake AS n FROM finishedGame"), 500);
+    // The next game plays by the rules of the one before it, stake included.
+    auto& next = openFromList<games::SettleUpViewController>("結算");
+    EXPECT_EQ(next.segStake()->selectedSegmentIndex(), 3);
+}
+
 TEST_F(GamesScreensTest, SettleUpOfTotalsThatDoNotAddUpSaysSo)
 {
     launch();
