@@ -6,7 +6,6 @@
 
 #include "app/ModelManager.h"
 #include "counter/TilewiseViewController.h"
-#include "games/Archive.h"
 #include "platform/backend/HeadlessDriver.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "records/RecordNames.h"
 #include "records/RecordViewControlClass.h"
+#include "rules/RuleStore.h"
 #include "support/CrashApp.h"
 #include "support/CrashDriver.h"
 #include "support/CrashModel.h"
@@ -67,7 +67,8 @@ std::vector<CrashHand> listedHands(db::Database& db)
     db::ResultSet rs = db.executeQuery("SELECT * FROM score");
     while (rs.next()) {
         CrashHand hand = handOfRow(rs);
-        if (hand.winIdx >= 0 && hand.winIdx <= 3 && hand.fan >= 0)
+        bool draw = hand.loserIdx == 100;
+        if (hand.fan >= 0 && (draw || (hand.winIdx >= 0 && hand.winIdx <= 3)))
             hands.push_back(hand);
     }
     return hands;
@@ -81,6 +82,11 @@ void readCounter(TilewiseViewController& counter, Observation& seen)
     s.round = counter.round();
     s.scoreType = counter.scoreType();
     s.halving = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
+    if (counter.db()) {
+        const rules::RuleSet r = rules::ruleSetInForce(*counter.db(), counter.gameId());
+        s.rules = {r.payment, r.minFan, r.capFan, r.extraFans, r.afterDraw, r.falseWinFan};
+        s.adjustments = rules::readAdjustments(*counter.db(), counter.gameId());
+    }
     for (int i = 0; i < 4; ++i) {
         s.totals[static_cast<std::size_t>(i)] = counter.getScore(i);
         s.names[static_cast<std::size_t>(i)] = counter.segName()->titleForSegmentAtIndex(i);
@@ -104,15 +110,8 @@ void readList(TilewiseViewController& counter, Observation& seen)
         seen.contexts.push_back(line.size() > 8 ? line.substr(8) : line); // without "hh:mm:ss"
     for (int i = 0; i < 4; ++i)
         seen.state.listNames[static_cast<std::size_t>(i)] = records::playerNameAt(list.arPlayerName, i);
-    if (counter.db()) {
+    if (counter.db())
         seen.state.hands = listedHands(*counter.db());
-        for (const auto& game : games::finishedGames(*counter.db())) {
-            db::ResultSet rs = counter.db()->executeQuery(
-                "SELECT count(*) AS n FROM finishedScore WHERE gameId = ? AND multipler >= 0 AND winIdx BETWEEN 0 AND 3",
-                {game.gameId});
-            seen.state.finished.push_back({game.totals, rs.next() ? rs.intForColumn("n") : -1});
-        }
-    }
 }
 
 Observation observe(const std::string& documents)
@@ -359,9 +358,7 @@ private:
         halfway.names = past.names;
         halfway.halving = past.halving;
         const CrashOpKind kind = CrashModel::makeOp(m_seed, m_step, m_state).kind;
-        // A restore gives the preferences the backup's values before it swaps the store.
-        return (kind == CrashOpKind::Settings || kind == CrashOpKind::HalvingToggle || kind == CrashOpKind::Restore) &&
-               matches(seen, halfway);
+        return (kind == CrashOpKind::Settings || kind == CrashOpKind::HalvingToggle) && matches(seen, halfway);
     }
 
     void report(const std::string& text)

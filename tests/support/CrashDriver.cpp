@@ -10,10 +10,6 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "games/FinishedGameViewController.h"
-#include "games/FinishedGamesViewController.h"
-#include "platform/db/Database.h"
-#include "platform/foundation/FileTransfer.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordViewControlClass.h"
 #include "settings/SettingViewController.h"
@@ -24,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -100,97 +94,73 @@ bool CrashDriver::perform(const CrashOp& op, std::string& why)
     case CrashOpKind::Settings: return changeSettings(op, why);
     case CrashOpKind::HalvingToggle: return toggleHalving(op, why);
     case CrashOpKind::Reset: return reset(why);
-    case CrashOpKind::Backup: return backUp(why);
-    case CrashOpKind::Restore: return restore(why);
-    case CrashOpKind::FinishedDeletion: return deleteFinishedGame(op, why);
+    case CrashOpKind::Draw:
+    case CrashOpKind::FalseWin:
+    case CrashOpKind::PaidSelfDraw:
+    case CrashOpKind::Undo: return playOtherKind(op, why);
+    case CrashOpKind::Rules: return changeRules(op, why);
     }
     return false;
 }
 
-std::string crashBackupPath(const std::string& documents)
+bool CrashDriver::tapFan(int fan, std::string& why)
 {
-    return documents + "/crash-backup.sqlite";
-}
-
-bool CrashDriver::openFinishedGames(std::string& why)
-{
-    if (!tapView(m_counter.btnRecord(), "the record button", why))
-        return false;
-    auto list = m_counter.recordViewControlClass();
-    return require(list != nullptr, "the record list", why) &&
-           tapView(controlWithAction(*list->view(), "btnFinishedGames:"), "往績", why) &&
-           require(dynamic_cast<games::FinishedGamesViewController*>(list->gameScreen.get()) != nullptr,
-                   "the finished games", why);
-}
-
-bool CrashDriver::closeFinishedGames(std::string& why)
-{
-    auto list = m_counter.recordViewControlClass();
-    return tapView(controlWithAction(*list->gameScreen->view(), "btnReturn:"), "the finished games' return", why) &&
-           tapView(controlWithAction(*list->view(), "btnReturn:"), "the list's return button", why);
-}
-
-// The saved file goes beside the store by a new file and a rename, so a stop
-// leaves the older backup or the newer one whole.
-bool CrashDriver::backUp(std::string& why)
-{
-    foundation::clearSavedFilesForTesting();
-    if (!openFinishedGames(why))
-        return false;
-    auto& screen = *m_counter.recordViewControlClass()->gameScreen;
-    if (!tapView(controlWithAction(*screen.view(), "btnBackup:"), "備份", why) || !answer("備份", "確定", why) ||
-        !require(foundation::savedFilesForTesting().size() == 1, "the saved backup", why))
-        return false;
-    std::string documents = std::filesystem::path(m_counter.db()->path()).parent_path().string();
-    std::string path = crashBackupPath(documents);
-    {
-        std::ofstream out(path + ".new", std::ios::binary | std::ios::trunc);
-        out << foundation::savedFilesForTesting()[0].bytes;
-        if (!require(static_cast<bool>(out.flush()), "writing the backup", why))
-            return false;
-    }
-    int fd = ::open((path + ".new").c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    std::error_code error;
-    std::filesystem::rename(path + ".new", path, error);
-    return require(!error, "keeping the backup", why) && closeFinishedGames(why);
-}
-
-// After the swap the counter screen's view comes back without the list.
-bool CrashDriver::restore(std::string& why)
-{
-    if (!openFinishedGames(why))
-        return false;
-    auto& screen = *m_counter.recordViewControlClass()->gameScreen;
-    std::string path = crashBackupPath(std::filesystem::path(m_counter.db()->path()).parent_path().string());
-    if (!tapView(controlWithAction(*screen.view(), "btnRestore:"), "還原", why) ||
-        !require(foundation::isChoosingFileForTesting(), "the file choice", why))
-        return false;
-    foundation::deliverChosenFileForTesting(path);
-    return answer("還原備份", "是", why);
-}
-
-bool CrashDriver::deleteFinishedGame(const CrashOp& op, std::string& why)
-{
-    if (!openFinishedGames(why))
-        return false;
-    auto& screen = dynamic_cast<games::FinishedGamesViewController&>(*m_counter.recordViewControlClass()->gameScreen);
-    if (!require(screen.tvGames() && player.tapRow(*screen.tvGames(), ui::IndexPath::forRow(op.index, 0)),
-                 "the finished game's row", why))
-        return false;
-    auto game = screen.child();
-    return require(game != nullptr, "the finished game", why) &&
-           tapView(controlWithAction(*game->view(), "btnDelete:"), "刪除", why) && answer("刪除牌局", "是", why) &&
-           closeFinishedGames(why);
+    if (fan >= 1 && fan <= 12)
+        return tapView(m_counter.view()->viewWithTag(fan), "the fan button", why);
+    return tapView(m_counter.btnOtherFan(), "其他番數", why) &&
+           require(player.chooseActionSheetItem(fan == 0 ? "0番（雞糊）" : "13番"), "the other fan", why);
 }
 
 bool CrashDriver::playHand(const CrashOp& op, std::string& why)
 {
-    return chooseBoth(m_counter.segName().get(), m_counter.segNameLoser().get(), op, why) &&
-           tapView(m_counter.view()->viewWithTag(op.fan), "the fan button", why) && answer("點數", "確定", why);
+    return chooseBoth(m_counter.segName().get(), m_counter.segNameLoser().get(), op, why) && tapFan(op.fan, why) &&
+           answer("點數", "確定", why);
+}
+
+bool CrashDriver::playOtherKind(const CrashOp& op, std::string& why)
+{
+    switch (op.kind) {
+    case CrashOpKind::Draw: return tapView(m_counter.btnDraw(), "流局", why) && answer("流局", "確定", why);
+    case CrashOpKind::FalseWin:
+        return require(m_counter.segName() && player.chooseSegment(*m_counter.segName(), op.winIdx), "the offender", why) &&
+               tapView(m_counter.btnFalseWin(), "詐糊", why) && answer("詐糊", "確定", why);
+    case CrashOpKind::PaidSelfDraw:
+        return chooseBoth(m_counter.segName().get(), m_counter.segNameLoser().get(), op, why) &&
+               require(!m_counter.isPaidOn(), "包 off before the hand", why) && tapView(m_counter.btnPaid(), "包", why) &&
+               tapFan(op.fan, why) && answer("點數", "確定", why) && require(!m_counter.isPaidOn(), "包 off after", why);
+    case CrashOpKind::Undo: return tapView(m_counter.btnUndo(), "復原", why) && answer("復原", "確定", why);
+    default: return false;
+    }
+}
+
+// The rules panel of the settings screen, then OK and the re-pricing alert.
+bool CrashDriver::changeRules(const CrashOp& op, std::string& why)
+{
+    if (!openSettings(why))
+        return false;
+    SettingViewController& screen = *m_counter.settingViewController();
+    static const int caps[4] = {0, 8, 10, 13};
+    static const int penalties[5] = {0, 5, 8, 10, 13};
+    auto indexOf = [](const int* values, int n, int value) {
+        for (int i = 0; i < n; ++i)
+            if (values[i] == value)
+                return i;
+        return -1;
+    };
+    auto pick = [&](const std::shared_ptr<ui::SegmentedControl>& control, int index, const char* what) {
+        return require(control && player.chooseSegment(*control, index), what, why);
+    };
+    if (!tapView(screen.btnRules(), "the rules line", why) || !pick(screen.segPayment(), op.rules.payment, "出銃") ||
+        !pick(screen.segMinFan(), op.rules.minFan, "起糊") || !pick(screen.segCapFan(), indexOf(caps, 4, op.rules.capFan), "爆棚") ||
+        !pick(screen.segFalseWin(), indexOf(penalties, 5, op.rules.falseWinFan), "詐糊") ||
+        !pick(screen.segAfterDraw(), op.rules.afterDraw, "流局"))
+        return false;
+    if (screen.swiExtraFans()->isOn() != op.rules.extraFans &&
+        !require(player.toggleSwitch(*screen.swiExtraFans()), "0 and 13 fan", why))
+        return false;
+    return tapView(controlWithAction(*screen.view(), "handleBtnRulesDone"), "完成", why) &&
+           tapView(controlWithAction(*screen.view(), "handleBtnOk"), "the OK button", why) &&
+           answer("規則", "確定", why);
 }
 
 bool CrashDriver::turnWheel(const CrashOp& op, std::string& why)
@@ -219,7 +189,9 @@ bool CrashDriver::changeListedHand(const CrashOp& op, std::string& why)
     bool changed = op.kind == CrashOpKind::Deletion
         ? tapView(controlWithAction(*editor->view(), "btnDelete:"), "the delete button", why) &&
               answer("刪除點數", "確定", why)
-        : chooseBoth(editor->segName().get(), editor->segNameLoser().get(), op, why) &&
+        : require(editor->segKind() && player.chooseSegment(*editor->segKind(), EditRecordViewCtrl::kWinKind), "食糊",
+                  why) &&
+              chooseBoth(editor->segName().get(), editor->segNameLoser().get(), op, why) &&
               tapView(editor->view()->viewWithTag(op.fan), "the editor's fan button", why) &&
               answer("點數修改", "確定", why);
     return changed && tapView(controlWithAction(*list->view(), "btnReturn:"), "the list's return button", why);

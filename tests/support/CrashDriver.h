@@ -30,20 +30,15 @@ private:
     bool changeSettings(const CrashOp& op, std::string& why);
     bool toggleHalving(const CrashOp& op, std::string& why);
     bool reset(std::string& why);
-    // The finished games' screen, over the record list.
-    bool openFinishedGames(std::string& why);
-    bool closeFinishedGames(std::string& why);
-    bool backUp(std::string& why);
-    bool restore(std::string& why);
-    bool deleteFinishedGame(const CrashOp& op, std::string& why);
+    // The fan: its button, or 0 and 13 from the other-fan sheet.
+    bool tapFan(int fan, std::string& why);
+    bool playOtherKind(const CrashOp& op, std::string& why);
+    bool changeRules(const CrashOp& op, std::string& why);
     bool openSettings(std::string& why);
 
     // Not owned: the running app's root controller.
     TilewiseViewController& m_counter;
 };
-
-// Where a session keeps its newest backup, beside the store.
-std::string crashBackupPath(const std::string& documents);
 
 // The driver executable: argv documents-dir seed step-log start-step [steps].
 // Plays steps from start-step on and appends the count of committed steps to

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,8 @@
 // and no write group is half-stored.
 
 struct CrashHand {
+    // As the score row stores them: a draw has winner -1 and loser 100, a
+    // false win the offender and loser 101, a 包自摸 the winner and loser 110 + payer.
     int winIdx = 0;
     int loserIdx = 0;
     int fan = 0;
@@ -22,36 +23,40 @@ struct CrashHand {
     bool operator==(const CrashHand&) const = default;
 };
 
-// A game that a reset kept, newest first in CrashState::finished.
-struct CrashFinished {
-    std::array<int, 4> totals{};
-    int hands = 0;
+// The house rules a session plays by, as the settings screen offers them.
+struct CrashRules {
+    int payment = 0; // 1: 半銃
+    int minFan = 1;
+    int capFan = 0;
+    bool extraFans = false;
+    int afterDraw = 0; // 1: the deal passes
+    int falseWinFan = 0;
 
-    bool operator==(const CrashFinished&) const = default;
+    bool operator==(const CrashRules&) const = default;
 };
 
 struct CrashState {
     std::vector<CrashHand> hands;
     std::array<int, 4> totals{};
+    // What the wheels were turned by hand since the game began.
+    std::array<int, 4> adjustments{};
     int jong = 0;
     int wind = 0;
     int round = 0;
     int scoreType = 0;
     bool halving = false;
+    CrashRules rules;
     // What the counter screen shows (the preferences) and what the record
     // list shows (the newest names snapshot).
     std::array<std::string, 4> names;
     std::array<std::string, 4> listNames;
-    std::vector<CrashFinished> finished;
-    // What the newest backup holds; not part of what the app shows.
-    std::shared_ptr<const CrashState> backup;
 
-    bool operator==(const CrashState& other) const;
+    bool operator==(const CrashState&) const = default;
 };
 
 enum class CrashOpKind {
     Hand, WindButton, RoundButton, WheelTurn, Correction, Deletion, Settings, HalvingToggle, Reset,
-    Backup, Restore, FinishedDeletion,
+    Draw, FalseWin, PaidSelfDraw, Undo, Rules,
 };
 
 struct CrashOp {
@@ -66,6 +71,8 @@ struct CrashOp {
     // The halving switch's state after the step.
     bool halving = false;
     std::array<std::string, 4> names;
+    // The rules chosen by a rules step.
+    CrashRules rules;
 };
 
 class CrashModel {
