@@ -66,9 +66,9 @@ protected:
         ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (0, 0, 0, 0, 4102440000, 'G2', -1, 0, 0, 0, NULL, NULL)"));
         ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (-64, 192, -64, -64, 4102441000, 'G2', 6, 0, 0, 0, 1, 4)"));
         ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (4, -4, 0, 0, 4102442000, 'G2', 2, 1, 0, 1, 0, 1)"));
-        ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (0, 0, 0, 0, 4102443000, 'G2', 0, 1, 0, 1, NULL, 5)"));
-        ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (16, 16, -48, 16, 4102443500, 'G2', 0, 1, 0, 1, 2, 6)"));
-        ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (-24, 0, 0, 24, 4102444000, 'G2', 3, 1, 0, 1, 3, 10)"));
+        ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (0, 0, 0, 0, 4102443000, 'G2', 0, 1, 0, 1, NULL, 100)"));
+        ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (16, 16, -48, 16, 4102443500, 'G2', 0, 1, 0, 1, 2, 101)"));
+        ASSERT_TRUE(db.executeUpdate("insert into finishedScore values (-24, 0, 0, 24, 4102444000, 'G2', 3, 1, 0, 1, 3, 110)"));
     }
 };
 

@@ -54,8 +54,8 @@ bool hasPlayed(db::Database& db, const std::string& gameId)
 {
     db::ResultSet rs = db.executeQuery(
         "SELECT exists (SELECT 1 FROM score WHERE gameId = ? AND multipler >= 0 AND (winIdx BETWEEN 0 AND 3 "
-        "OR loserIdx = 5)) AS played",
-        {gameId});
+        "OR loserIdx = ?)) AS played",
+        {gameId, rules::kDrawLoser});
     bool played = rs.next() && rs.intForColumn("played") != 0;
     rs.close();
     return played;
