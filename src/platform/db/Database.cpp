@@ -175,8 +175,7 @@ bool Database::check(int code)
 {
     if (detail::succeeded(code))
         return true;
-    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
-        StoreWrites::noteDamage();
+    detail::noteIfDamaged(code);
     return fail(m_connection ? sqlite3_errmsg(m_connection.get()) : sqlite3_errstr(code));
 }
 

@@ -64,7 +64,15 @@ mergeInto(LibraryManager.library, {
         // Refused: main waits until the owner goes away.
         TWStore.setStore('elsewhere');
         TWNotice.show('elsewhere');
-      });
+      }, TWStore.giveWay);
+    },
+
+    // Another tab owned the store first: save nothing, and start again so as
+    // to wait for it like any refused tab.
+    giveWay: function () {
+      TWStore.pending = {};
+      TWStore.setStore('elsewhere');
+      location.reload();
     },
 
     // 'missing': no IndexedDB here; 'hanging': the open never answered;
@@ -203,7 +211,11 @@ mergeInto(LibraryManager.library, {
         FS.writeFile(file.path, file.bytes);
         // Pages read from the old file system are saved into this store
         // with the first save, which starts at once.
-        if (migrated) TWStore.queue(file.path, file.bytes, file.bytes.length);
+        if (migrated) {
+          TWStore.queue(file.path, file.bytes, file.bytes.length);
+          TWStore.requested += 1;
+          document.documentElement.setAttribute('data-sync-requested', String(TWStore.requested));
+        }
       });
       if (damaged) {
         TWStore.damaged(damaged.bytes);
@@ -311,7 +323,7 @@ mergeInto(LibraryManager.library, {
         if (e && e.name === 'InvalidStateError' && !reopened) {
           // The connection is gone: a new one, and every pending page again.
           TWStore.db = null;
-          TWStore.write(true);
+          TWStore.write(false);
           return;
         }
         TWStore.failed(batch, TWStore.reason(e), true);
@@ -389,68 +401,104 @@ mergeInto(LibraryManager.library, {
 
   // One owner of the store. With Web Locks, a refused tab queues a request
   // and takes over when the owner's page goes. Without them (plain http on
-  // the LAN), tabs speak over a channel: every tab answers from its first
-  // moment, an owner with "owned", a tab still asking with its own claim;
-  // between two claims the earlier start wins, then the smaller random id.
-  // An owner that goes says so, and the waiting tabs ask again.
+  // the LAN), tabs speak over a channel opened as the script starts: every
+  // tab answers at once, an owner with "owned", a tab not yet owner with its
+  // claim; between two claims the earlier start wins, then the smaller random
+  // id. A tab whose claim went unanswered for a while owns the store; should
+  // an owner busy starting answer only later, the later of the two gives way
+  // before it saved anything of its own and starts again. An owner that goes
+  // says so, and the waiting tabs claim again.
+  $TWLock__postset: 'TWLock.listen();',
   $TWLock: {
     name: 'tilewise-store',
-    wait: 250,
+    wait: 500,
     me: null,
     owner: false,
+    asking: false,
+    refusedOnce: false,
+    channel: null,
+    onGranted: null,
+    onRefused: null,
+    onGaveWay: null,
+    timer: null,
 
-    take: function (granted, refused) {
-      if (navigator.locks && navigator.locks.request) {
-        var first = true;
+    webLocks: function () { return !!(navigator.locks && navigator.locks.request); },
+
+    take: function (granted, refused, gaveWay) {
+      if (TWLock.webLocks()) {
         var request = function (options) {
           navigator.locks.request(TWLock.name, options, function (lock) {
             if (!lock) { refused(); request({ mode: 'exclusive' }); return undefined; }
             granted();
             return new Promise(function () {});
-          }).catch(function () { if (first) refused(); });
+          }).catch(function () { refused(); });
         };
         request({ mode: 'exclusive', ifAvailable: true });
         return;
       }
-      if (typeof BroadcastChannel !== 'function') { granted(); return; }
-      TWLock.channel(granted, refused);
+      if (!TWLock.channel) { granted(); return; }
+      TWLock.onGranted = granted;
+      TWLock.onRefused = refused;
+      TWLock.onGaveWay = gaveWay;
+      TWLock.ask();
     },
 
-    channel: function (granted, refused) {
-      var origin = (performance && performance.timeOrigin) || Date.now();
+    earlier: function (a, b) { return a.start < b.start || (a.start === b.start && a.id < b.id); },
+
+    post: function (kind) {
+      TWLock.channel.postMessage({ kind: kind, start: TWLock.me.start, id: TWLock.me.id });
+    },
+
+    listen: function () {
+      if (TWLock.webLocks() || typeof BroadcastChannel !== 'function') return;
+      var origin = (typeof performance !== 'undefined' && performance.timeOrigin) || Date.now();
       TWLock.me = { start: origin, id: Math.random() };
-      var channel = new BroadcastChannel(TWLock.name);
-      var asking = false, timer = null, wasRefused = false;
-      function earlier(a, b) { return a.start < b.start || (a.start === b.start && a.id < b.id); }
-      function ask() {
-        asking = true;
-        channel.postMessage({ kind: 'claim', start: TWLock.me.start, id: TWLock.me.id });
-        timer = setTimeout(function () {
-          if (!asking) return;
-          asking = false;
-          TWLock.owner = true;
-          addEventListener('pagehide', function () { channel.postMessage({ kind: 'released' }); });
-          granted();
-        }, TWLock.wait);
-      }
-      function lose() {
-        asking = false;
-        clearTimeout(timer);
-        if (!wasRefused) { wasRefused = true; refused(); }
-      }
+      var channel = TWLock.channel = new BroadcastChannel(TWLock.name);
       channel.onmessage = function (e) {
         var m = e.data || {};
         if (m.kind === 'claim') {
-          if (TWLock.owner) channel.postMessage({ kind: 'owned' });
-          else if (asking && earlier(TWLock.me, m)) channel.postMessage({ kind: 'claim', start: TWLock.me.start, id: TWLock.me.id });
-          else if (asking) lose();
+          if (TWLock.owner) TWLock.post('owned');
+          else if (TWLock.earlier(TWLock.me, m)) { if (!TWLock.refusedOnce || TWLock.asking) TWLock.post('claim'); }
+          else if (TWLock.asking) TWLock.lose();
         } else if (m.kind === 'owned') {
-          if (asking) lose();
+          if (TWLock.asking) TWLock.lose();
+          else if (TWLock.owner && TWLock.earlier(m, TWLock.me)) TWLock.giveWay();
         } else if (m.kind === 'released') {
-          if (!TWLock.owner && !asking) ask();
+          if (!TWLock.owner && !TWLock.asking && TWLock.onGranted) TWLock.ask();
         }
       };
-      ask();
+      // A page that goes stops answering before it says so.
+      addEventListener('pagehide', function () {
+        var owned = TWLock.owner;
+        TWLock.owner = false;
+        TWLock.asking = false;
+        clearTimeout(TWLock.timer);
+        if (owned) TWLock.post('released');
+        channel.close();
+      });
+    },
+
+    ask: function () {
+      TWLock.asking = true;
+      TWLock.post('claim');
+      clearTimeout(TWLock.timer);
+      TWLock.timer = setTimeout(function () {
+        if (!TWLock.asking) return;
+        TWLock.asking = false;
+        TWLock.owner = true;
+        TWLock.onGranted();
+      }, TWLock.wait);
+    },
+
+    lose: function () {
+      TWLock.asking = false;
+      clearTimeout(TWLock.timer);
+      if (!TWLock.refusedOnce) { TWLock.refusedOnce = true; TWLock.onRefused(); }
+    },
+
+    giveWay: function () {
+      TWLock.owner = false;
+      TWLock.onGaveWay();
     }
   },
 
