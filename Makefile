@@ -8,8 +8,8 @@ NATIVE := build/native
 WEB := build/web
 export NODE_PATH := /usr/share/nodejs
 
-BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3
-BROWSER_PACKAGES := chromium fonts-wqy-microhei
+BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli
+BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb
 
 .PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench clean
 
@@ -30,6 +30,7 @@ native: deps
 web: deps
 	@emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 	@cmake --build $(WEB) -j$(JOBS)
+	@python3 web/tools/precompress.py $(WEB)/dist
 
 test-native: native
 	ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
@@ -39,9 +40,10 @@ test-e2e: web browser-deps
 
 test: test-native test-e2e
 
+# Served as a production host would: precompressed files, cache lifetimes by
+# name, and the security headers of web/static/_headers.
 run: web
-	@echo "Tilewise: http://$(HOST):$(PORT)/"
-	@cd $(WEB)/dist && python3 -m http.server $(PORT) --bind $(HOST)
+	@python3 web/tools/serve.py --host $(HOST) --port $(PORT) $(WEB)/dist
 
 bench: native web browser-deps
 	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kChunk = 12288;
+constexpr int kChunk = PickerRowList::kChunk;
 
 // The test fixture, driven from a benchmark instead of a test.
 class App : public CounterFixture {
@@ -49,10 +49,19 @@ void BM_GrowOneChunkAtTheTop(benchmark::State& state)
     App app;
     app.launch();
     auto& c = app.counter();
+    // A wheel stops growing where its rows would leave int, some 170,000
+    // chunks on: a fresh load gives it fresh lists well before that.
+    constexpr int kGrowthsPerLoad = 100000;
+    int growths = 0;
     for (auto _ : state) {
-        c.ar_pickerData[0] = PickerRowList(kChunk, 2 * kChunk + 1);
+        if (++growths == kGrowthsPerLoad) {
+            state.PauseTiming();
+            app.reloadView();
+            growths = 0;
+            state.ResumeTiming();
+        }
         c.incPickerUpperItem(0);
-        benchmark::DoNotOptimize(c.pickerView->selectedRowInComponent(0));
+        benchmark::DoNotOptimize(c.pickerView()->selectedRowInComponent(0));
     }
 }
 BENCHMARK(BM_GrowOneChunkAtTheTop);
@@ -78,7 +87,7 @@ void BM_BareWriteGroup(benchmark::State& state)
 {
     App app;
     app.launch();
-    auto& db = *app.counter().db;
+    auto& db = *app.counter().db();
     double time = 2e9;
     for (auto _ : state) {
         db.beginTransaction();
@@ -114,7 +123,7 @@ void BM_CounterLoad(benchmark::State& state)
 {
     App app;
     app.launch();
-    storeHands(app.database(), app.counter().gameId, static_cast<int>(state.range(0)));
+    storeHands(app.database(), app.counter().gameId(), static_cast<int>(state.range(0)));
     app.reloadView();
     for (auto _ : state)
         app.reloadView();

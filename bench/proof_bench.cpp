@@ -133,9 +133,9 @@ void BM_RecordListFromTap(benchmark::State& state)
     RunningApp running(docs.path());
     for (auto _ : state) {
         running.player.tap(*running.counter().btnRecord());
-        benchmark::DoNotOptimize(running.counter().recordViewControlClass->ar_histStr.size());
+        benchmark::DoNotOptimize(running.counter().recordViewControlClass()->ar_histStr.size());
         state.PauseTiming();
-        running.counter().recordViewControlClass->view()->removeFromSuperview();
+        running.counter().recordViewControlClass()->view()->removeFromSuperview();
         state.ResumeTiming();
     }
 }
@@ -150,7 +150,7 @@ void BM_CorrectionOverTenThousandHands(benchmark::State& state)
     prepareStore(docs.path(), kHands);
     RunningApp running(docs.path());
     running.player.tap(*running.counter().btnRecord());
-    RecordViewControlClass& list = *running.counter().recordViewControlClass;
+    RecordViewControlClass& list = *running.counter().recordViewControlClass();
     auto path = ui::IndexPath::forRow(kHands / 2, 0);
     int fan = 1;
     for (auto _ : state) {

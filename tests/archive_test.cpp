@@ -61,7 +61,7 @@ TEST_F(ArchiveTest, AResetKeepsTheGameItEndsWithItsHandsNamesAndTotals)
 {
     launch();
     playThreeHands();
-    const std::string ended = counter().gameId;
+    const std::string ended = counter().gameId();
     int handRows = countRows("SELECT count(*) AS n FROM score WHERE gameId = '" + ended + "'");
     int snapshots = countRows("SELECT count(*) AS n FROM accuScore WHERE gameId = '" + ended + "'");
     ASSERT_EQ(totals(), (Totals {-16, 24, -16, 8}));
@@ -90,7 +90,7 @@ TEST_F(ArchiveTest, AResetKeepsTheGameItEndsWithItsHandsNamesAndTotals)
 
     // The next game comes first, and both survive a restart.
     ASSERT_TRUE(playHand(2, 1, 1));
-    const std::string second = counter().gameId;
+    const std::string second = counter().gameId();
     reset();
     relaunch();
     finished = games::finishedGames(database());
@@ -115,7 +115,7 @@ TEST_F(ArchiveTest, AResetWhoseStatementIsRefusedLeavesEverythingAsItWas)
     ASSERT_TRUE(playHand(2, 1, 1));
     reset();
     playThreeHands();
-    const std::string game = counter().gameId;
+    const std::string game = counter().gameId();
     for (const char* refusal : refusals) {
         SCOPED_TRACE(refusal);
         ASSERT_TRUE(database().executeUpdate(refusal));
@@ -124,7 +124,7 @@ TEST_F(ArchiveTest, AResetWhoseStatementIsRefusedLeavesEverythingAsItWas)
         reset();
 
         EXPECT_EQ(storeDump(), before);
-        EXPECT_EQ(counter().gameId, game);
+        EXPECT_EQ(counter().gameId(), game);
         EXPECT_EQ(totals(), (Totals {-16, 24, -16, 8}));
         ASSERT_TRUE(database().executeUpdate("DROP TRIGGER refuse"));
     }
@@ -138,10 +138,10 @@ TEST_F(ArchiveTest, DeletingAFinishedGameRemovesOnlyThatGame)
 {
     launch();
     playThreeHands();
-    const std::string first = counter().gameId;
+    const std::string first = counter().gameId();
     reset();
     ASSERT_TRUE(playHand(2, 1, 1));
-    const std::string second = counter().gameId;
+    const std::string second = counter().gameId();
     reset();
 
     ASSERT_TRUE(games::deleteFinishedGame(database(), first));

@@ -115,8 +115,8 @@ protected:
         EXPECT_EQ(alert->title(), "打骰點數");
         EXPECT_TRUE(driver().answerAlert("確認"));
         EXPECT_TRUE(driver().tap(*c.btnRecord()));
-        if (c.recordViewControlClass && c.recordViewControlClass->isViewLoaded())
-            c.recordViewControlClass->view()->removeFromSuperview();
+        if (c.recordViewControlClass() && c.recordViewControlClass()->isViewLoaded())
+            c.recordViewControlClass()->view()->removeFromSuperview();
     }
 };
 
@@ -154,12 +154,12 @@ TEST_F(BadFiles, StoresThatAreNoGoodDatabaseStayAsTheyAre)
         playHand(0, 2, 4);
         driver().tap(*counter().btnWind());
         const std::array<int, 4> shown = totals();
-        const int wind = counter().wind;
+        const int wind = counter().wind();
         quit();
         launch();
         expectResponds();
         EXPECT_EQ(totals(), shown);
-        EXPECT_EQ(counter().wind, wind);
+        EXPECT_EQ(counter().wind(), wind);
         quit();
         EXPECT_TRUE(fs::exists(storePath()));
     }
@@ -211,7 +211,7 @@ int runAsNobody(const std::string& documents, const std::string& resources, uid_
     player.answerAlert("確定");
     failures |= totals() == stored ? 0 : 4; // the refused hand is not shown
     player.tap(*c.btnRecord());
-    failures |= c.recordViewControlClass && c.recordViewControlClass->ar_histStr.size() == 3 ? 0 : 8;
+    failures |= c.recordViewControlClass() && c.recordViewControlClass()->ar_histStr.size() == 3 ? 0 : 8;
     return failures;
 }
 
@@ -266,17 +266,17 @@ TEST_F(BadFiles, AScoreTableOfNonsenseIsReadWithoutACrash)
 
     launch();
     auto& c = counter();
-    for (int v : {c.jong, c.wind, c.round}) {
+    for (int v : {c.jong(), c.wind(), c.round()}) {
         EXPECT_GE(v, 0);
         EXPECT_LE(v, 3);
     }
-    EXPECT_TRUE(c.scoreType == 0 || c.scoreType == 1);
+    EXPECT_TRUE(c.scoreType() == 0 || c.scoreType() == 1);
     expectResponds();
     EXPECT_TRUE(holdsBytes(storePath(), bytes));
 
     // The list and the editor open on rows with out-of-range winners and losers.
     ASSERT_TRUE(driver().tap(*c.btnRecord()));
-    auto& list = *c.recordViewControlClass;
+    auto& list = *c.recordViewControlClass();
     for (int row = 0; row < static_cast<int>(list.ar_histStr.size()); ++row) {
         auto path = ui::IndexPath::forRow(row, 0);
         ASSERT_TRUE(driver().swipeRow(*list.tvHist(), path));
@@ -308,7 +308,7 @@ TEST_F(BadFiles, ASettingTableWithNoRowOrSeveralRows)
         closeTestConnection();
         const std::string bytes = readBytes(storePath());
         launch();
-        EXPECT_EQ(counter().scoreType, setting.type);
+        EXPECT_EQ(counter().scoreType(), setting.type);
         expectResponds();
         EXPECT_TRUE(holdsBytes(storePath(), bytes));
         EXPECT_TRUE(playHand(1, 2, 6));
@@ -326,13 +326,13 @@ TEST_F(BadFiles, AScoreTypeChosenOverASettingTableWithoutARowSurvivesARestart)
     playHand(1, 0, 6);
     ASSERT_TRUE(driver().tap(*counter().btnMenu()));
     ASSERT_TRUE(driver().chooseActionSheetItem("設定"));
-    auto& screen = *counter().settingViewController;
+    auto& screen = *counter().settingViewController();
     ASSERT_TRUE(driver().chooseSegment(*screen.segScoreType(), 1));
     ASSERT_TRUE(driver().tap(*CrashDriver::controlWithAction(*screen.view(), "handleBtnOk")));
-    ASSERT_EQ(counter().scoreType, 1);
+    ASSERT_EQ(counter().scoreType(), 1);
     const std::array<int, 4> shown = totals();
     relaunch();
-    EXPECT_EQ(counter().scoreType, 1) << "the type the player confirmed";
+    EXPECT_EQ(counter().scoreType(), 1) << "the type the player confirmed";
     EXPECT_EQ(totals(), shown);
 }
 

@@ -62,7 +62,7 @@ protected:
     {
         ASSERT_TRUE(driver().tap(*counter().btnMenu()));
         ASSERT_TRUE(driver().chooseActionSheetItem("設定"));
-        SettingViewController& screen = *counter().settingViewController;
+        SettingViewController& screen = *counter().settingViewController();
         ASSERT_TRUE(driver().typeText(*screen.txtName0(), name0));
         ASSERT_TRUE(driver().typeText(*screen.txtName1(), "乙"));
         ASSERT_TRUE(driver().tap(*CrashDriver::controlWithAction(*screen.view(), "handleBtnOk")));
@@ -83,7 +83,7 @@ protected:
     RecordViewControlClass& openList()
     {
         driver().tap(*counter().btnRecord());
-        return *counter().recordViewControlClass;
+        return *counter().recordViewControlClass();
     }
 
     std::string shownDetail(RecordViewControlClass& list, int row)
@@ -140,10 +140,10 @@ TEST_F(BadNames, ShowLiterallyOnEveryScreenAndSurviveARestart)
         relaunch();
         EXPECT_EQ(counter().segName()->titleForSegmentAtIndex(0), n);
         EXPECT_EQ(shownDetail(openList(), 0), n + "食胡，乙出銃，4番，16點。");
-        ASSERT_TRUE(driver().tap(*CrashDriver::controlWithAction(*counter().recordViewControlClass->view(),
+        ASSERT_TRUE(driver().tap(*CrashDriver::controlWithAction(*counter().recordViewControlClass()->view(),
                                                                   "btnReturn:")));
         ASSERT_TRUE(driver().tap(*counter().btnMenu()));
         ASSERT_TRUE(driver().chooseActionSheetItem("設定"));
-        EXPECT_EQ(counter().settingViewController->txtName0()->text(), n) << "the settings screen shows it again";
+        EXPECT_EQ(counter().settingViewController()->txtName0()->text(), n) << "the settings screen shows it again";
     }
 }

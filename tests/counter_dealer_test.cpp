@@ -37,7 +37,7 @@ protected:
     Screen screen()
     {
         auto& c = counter();
-        Screen s {c.jong, c.wind, c.round, c.btnWind()->titleForState(ui::ControlState::Normal),
+        Screen s {c.jong(), c.wind(), c.round(), c.btnWind()->titleForState(ui::ControlState::Normal),
                   c.btnRound()->titleForState(ui::ControlState::Normal), {}, -1, totals()};
         for (int i = 0; i < 4; ++i) {
             auto& label = dynamic_cast<ui::Label&>(*c.view()->viewWithTag(1000 + i));
@@ -70,7 +70,7 @@ TEST_F(CounterDealerTest, TheWindButtonMovesOnlyTheWindAndStoresAStateRow)
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore"), 2);
     EXPECT_EQ(newestSnapshotTotals(), before.totals);
     // The hand fields stay those of the last hand.
-    EXPECT_EQ((std::array {counter().winIdx, counter().loserIdx, counter().multipler}), (std::array {1, 0, 3}));
+    EXPECT_EQ((std::array {counter().winIdx(), counter().loserIdx(), counter().multipler()}), (std::array {1, 0, 3}));
 }
 
 TEST_F(CounterDealerTest, TheRoundButtonAlwaysPassesTheDeal)
@@ -79,7 +79,7 @@ TEST_F(CounterDealerTest, TheRoundButtonAlwaysPassesTheDeal)
     ASSERT_TRUE(playHand(0, 2, 3)); // the dealer won: no advance
     tapRound();
     EXPECT_EQ(screen(), (Screen {1, 0, 1, "東", "南", {"北", "東", "南", "西"}, 1, {8, 0, -8, 0}}));
-    EXPECT_EQ(counter().winIdx, -1);
+    EXPECT_EQ(counter().winIdx(), -1);
     tapRound();
     tapRound();
     tapRound();
@@ -97,19 +97,19 @@ TEST_F(CounterDealerTest, ARestartResumesWhatLivePlayShowed)
     };
     const Step steps[] = {
         {"a non-dealer's discard win", [this] { playHand(2, 3, 4); }},
-        {"the dealer's discard win", [this] { playHand(counter().jong, (counter().jong + 2) % 4, 5); }},
-        {"the dealer's self-draw", [this] { playHand(counter().jong, 4, 2); }},
-        {"a non-dealer's self-draw", [this] { playHand((counter().jong + 1) % 4, 4, 6); }},
+        {"the dealer's discard win", [this] { playHand(counter().jong(), (counter().jong() + 2) % 4, 5); }},
+        {"the dealer's self-draw", [this] { playHand(counter().jong(), 4, 2); }},
+        {"a non-dealer's self-draw", [this] { playHand((counter().jong() + 1) % 4, 4, 6); }},
         {"the wind button", [this] { tapWind(); }},
         {"the round button", [this] { tapRound(); }},
         {"the round button after a dealer's win",
          [this] {
-             playHand(counter().jong, 4, 1);
+             playHand(counter().jong(), 4, 1);
              tapRound();
          }},
         {"a wheel turned by hand", [this] {
-             int row = counter().pickerView->selectedRowInComponent(1);
-             driver().turnWheel(*counter().pickerView, 1, row - 3);
+             int row = counter().pickerView()->selectedRowInComponent(1);
+             driver().turnWheel(*counter().pickerView(), 1, row - 3);
          }},
     };
     launch();
@@ -126,7 +126,7 @@ TEST_F(CounterDealerTest, ARestartResumesWhatLivePlayShowed)
             EXPECT_EQ(screen(), live) << "after a restart";
         }
     }
-    EXPECT_GE(counter().wind, 1) << "the laps crossed a wrap";
+    EXPECT_GE(counter().wind(), 1) << "the laps crossed a wrap";
 }
 
 TEST_F(CounterDealerTest, StateRowsAreNeitherListedNorCountedAsHands)
@@ -135,7 +135,7 @@ TEST_F(CounterDealerTest, StateRowsAreNeitherListedNorCountedAsHands)
     ASSERT_TRUE(playHand(1, 2, 2));
     tapWind();
     tapRound();
-    const auto rebuilt = Common::calcAccuScore(database(), counter().gameId, 0);
+    const auto rebuilt = Common::calcAccuScore(database(), counter().gameId(), 0);
     EXPECT_EQ(rebuilt, totals());
 }
 

@@ -96,7 +96,7 @@ TEST_F(CounterHandTest, ConfirmedHandsMoveTheWheelsAndStoreOneRowEach)
         EXPECT_EQ(newestHand(), (HandRow {test.change, test.fan, 0, 0, 0, test.winner, test.loser}));
         EXPECT_EQ(newestSnapshotTotals(), test.change);
         EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 1);
-        EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore WHERE gameId = '" + counter().gameId + "'"), 1);
+        EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore WHERE gameId = '" + counter().gameId() + "'"), 1);
         EXPECT_EQ(storedPreferences(), (std::array<long long, 4> {test.change[0], test.change[1], test.change[2],
                                                                   test.change[3]}));
     }
@@ -108,17 +108,17 @@ TEST_F(CounterHandTest, TheDealPassesOnlyWhenTheDealerDidNotWin)
     auto& c = counter();
     ASSERT_TRUE(playHand(0, 1, 2)); // the dealer by discard
     ASSERT_TRUE(playHand(0, 4, 2)); // the dealer by self-draw
-    EXPECT_EQ((std::array {c.jong, c.wind, c.round}), (std::array {0, 0, 0}));
+    EXPECT_EQ((std::array {c.jong(), c.wind(), c.round()}), (std::array {0, 0, 0}));
     ASSERT_TRUE(playHand(2, 0, 1));
-    EXPECT_EQ((std::array {c.jong, c.wind, c.round}), (std::array {1, 0, 1}));
+    EXPECT_EQ((std::array {c.jong(), c.wind(), c.round()}), (std::array {1, 0, 1}));
     // The row holds the state in force during the hand, not the advanced one.
     EXPECT_EQ(newestHand()->jong, 0);
     EXPECT_EQ(newestHand()->round, 0);
     ASSERT_TRUE(playHand(2, 3, 1));
     ASSERT_TRUE(playHand(0, 3, 1));
-    EXPECT_EQ((std::array {c.jong, c.wind, c.round}), (std::array {3, 0, 3}));
+    EXPECT_EQ((std::array {c.jong(), c.wind(), c.round()}), (std::array {3, 0, 3}));
     ASSERT_TRUE(playHand(0, 4, 1));
-    EXPECT_EQ((std::array {c.jong, c.wind, c.round}), (std::array {0, 1, 0}));
+    EXPECT_EQ((std::array {c.jong(), c.wind(), c.round()}), (std::array {0, 1, 0}));
     EXPECT_EQ(c.btnWind()->titleForState(ui::ControlState::Normal), "南");
     EXPECT_EQ(c.btnRound()->titleForState(ui::ControlState::Normal), "東");
     EXPECT_EQ((std::array {newestHand()->jong, newestHand()->wind, newestHand()->round}), (std::array {3, 0, 3}));
@@ -134,8 +134,8 @@ TEST_F(CounterHandTest, CancelLeavesEverythingButTheHandFields)
     EXPECT_EQ(totals(), before);
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 1);
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore"), 1);
-    EXPECT_EQ((std::array {c.jong, c.round}), (std::array {1, 1}));
-    EXPECT_EQ((std::array {c.winIdx, c.loserIdx, c.multipler, c.winScore, c.loserScore}),
+    EXPECT_EQ((std::array {c.jong(), c.round()}), (std::array {1, 1}));
+    EXPECT_EQ((std::array {c.winIdx(), c.loserIdx(), c.multipler(), c.winScore(), c.loserScore()}),
               (std::array {3, 4, 7, 384, 128}));
 }
 
@@ -151,8 +151,8 @@ TEST_F(CounterHandTest, AnIncompleteOrContradictorySelectionAsksNothing)
         c.segNameLoser()->setSelectedSegmentIndex(test.loser);
         ASSERT_TRUE(driver().tap(fanButton(9)));
         EXPECT_EQ(driver().currentAlert(), nullptr);
-        EXPECT_EQ((std::array {c.winIdx, c.loserIdx, c.multipler}), (std::array {test.winner, test.loser, 9}));
-        EXPECT_EQ((std::array {c.winScore, c.loserScore}), (std::array {0, 0}));
+        EXPECT_EQ((std::array {c.winIdx(), c.loserIdx(), c.multipler()}), (std::array {test.winner, test.loser, 9}));
+        EXPECT_EQ((std::array {c.winScore(), c.loserScore()}), (std::array {0, 0}));
     }
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 0);
 }
@@ -183,21 +183,21 @@ TEST_F(CounterHandTest, AFailingInsertRollsBackAndTheScreenShowsTheStore)
     ASSERT_TRUE(playHand(2, 3, 6));
     EXPECT_EQ(totals(), stored);
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 1) << "no hand without its snapshot";
-    EXPECT_EQ((std::array {c.jong, c.round}), (std::array {1, 1})) << "the refused hand does not pass the deal";
+    EXPECT_EQ((std::array {c.jong(), c.round()}), (std::array {1, 1})) << "the refused hand does not pass the deal";
     int rolledBack = 0;
     for (const auto& line : log.lines())
         rolledBack += line.rfind("write group rolled back", 0) == 0;
     EXPECT_EQ(rolledBack, 1);
 
     // A wheel turned by hand is read back too.
-    int row = c.pickerView->selectedRowInComponent(0);
-    driver().turnWheel(*c.pickerView, 0, row - 50);
+    int row = c.pickerView()->selectedRowInComponent(0);
+    driver().turnWheel(*c.pickerView(), 0, row - 50);
     EXPECT_EQ(totals(), stored);
 
     database().executeUpdate("drop trigger refuse");
     ASSERT_TRUE(playHand(2, 3, 6));
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 2);
-    EXPECT_EQ((std::array {c.jong, c.round}), (std::array {2, 2}));
+    EXPECT_EQ((std::array {c.jong(), c.round()}), (std::array {2, 2}));
 }
 
 TEST_F(CounterHandTest, AScoreRowRefusedRollsBackItsSnapshotToo)
@@ -207,7 +207,7 @@ TEST_F(CounterHandTest, AScoreRowRefusedRollsBackItsSnapshotToo)
     ASSERT_TRUE(playHand(1, 4, 2));
     EXPECT_EQ(totals(), (std::array {0, 0, 0, 0}));
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore"), 0);
-    EXPECT_EQ(counter().jong, 0);
+    EXPECT_EQ(counter().jong(), 0);
 }
 
 } // namespace

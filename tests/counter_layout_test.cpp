@@ -41,7 +41,7 @@ void collect(ui::View& view, const std::function<void(ui::View&)>& visit)
 TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
 {
     auto& c = counter();
-    EXPECT_TRUE(sameRect(c.pickerView->frame(), ui::Rect(0, 48, 320, 162)));
+    EXPECT_TRUE(sameRect(c.pickerView()->frame(), ui::Rect(0, 48, 320, 162)));
     const double xs[4] = {64, 139, 214, 289};
     const char* texts[4] = {"東", "南", "西", "北"};
     for (int i = 0; i < 4; ++i) {
@@ -54,17 +54,17 @@ TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
         EXPECT_EQ(label->font().pointSize(), 16);
         EXPECT_EQ(label->backgroundColor(), ui::Color::clearColor());
     }
-    ASSERT_TRUE(c.bannerView_);
+    ASSERT_TRUE(c.bannerView_());
     EXPECT_EQ(screenView().frame().height(), 460);
-    EXPECT_TRUE(sameRect(c.bannerView_->frame(), ui::Rect(0, 411, 320, 50)));
+    EXPECT_TRUE(sameRect(c.bannerView_()->frame(), ui::Rect(0, 411, 320, 50)));
 
     // Back to front: the layout's controls, the picker, the labels, the banner.
     const auto& children = screenView().subviews();
     ASSERT_GE(children.size(), 6u);
-    EXPECT_EQ(children.back(), c.bannerView_);
+    EXPECT_EQ(children.back(), c.bannerView_());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(children[children.size() - 5 + i]->tag(), 1000 + i);
-    EXPECT_EQ(children[children.size() - 6], c.pickerView);
+    EXPECT_EQ(children[children.size() - 6], c.pickerView());
 }
 
 TEST_F(CounterLayoutTest, EveryControlFitsAbove460AndTagsAreUnique)
@@ -100,9 +100,9 @@ TEST_F(CounterLayoutTest, ButtonsCarryTheirCaptionsImagesAndActions)
 {
     auto& c = counter();
     auto name = [](const std::shared_ptr<ui::Image>& image) { return image ? image->name() : std::string("none"); };
-    ASSERT_EQ(c.ar_btnMultipler.size(), 12u);
+    ASSERT_EQ(c.ar_btnMultipler().size(), 12u);
     for (int tag = 1; tag <= 12; ++tag) {
-        auto& fan = *c.ar_btnMultipler[static_cast<std::size_t>(tag - 1)];
+        auto& fan = *c.ar_btnMultipler()[static_cast<std::size_t>(tag - 1)];
         EXPECT_EQ(fan.tag(), tag);
         const char* expected = tag <= 3 ? "cyanBtn.png" : tag <= 6 ? "greenBtn.png" : tag <= 9 ? "redBtn.png" : "purpleBtn.png";
         EXPECT_EQ(name(fan.backgroundImageForState(ui::ControlState::Normal)), expected);
@@ -114,13 +114,13 @@ TEST_F(CounterLayoutTest, ButtonsCarryTheirCaptionsImagesAndActions)
         EXPECT_EQ(fan.actionsForControlEvent(ui::ControlEvent::TouchUpInside),
                   std::vector<std::string> {"btnMultiplerClicked:"});
     }
-    ASSERT_EQ(c.ar_button.size(), 3u);
-    EXPECT_EQ(c.ar_button[0], c.btnDice());
-    EXPECT_EQ(c.ar_button[1], c.btnRecord());
-    EXPECT_EQ(c.ar_button[2], c.btnMenu());
+    ASSERT_EQ(c.ar_button().size(), 3u);
+    EXPECT_EQ(c.ar_button()[0], c.btnDice());
+    EXPECT_EQ(c.ar_button()[1], c.btnRecord());
+    EXPECT_EQ(c.ar_button()[2], c.btnMenu());
     const char* captions[3] = {"打骰", "紀錄", "選單"};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto& button = *c.ar_button[i];
+        auto& button = *c.ar_button()[i];
         EXPECT_EQ(button.titleForState(ui::ControlState::Normal), captions[i]);
         EXPECT_EQ(name(button.backgroundImageForState(ui::ControlState::Normal)), "action-normal.png");
         EXPECT_EQ(button.backgroundImageForState(ui::ControlState::Normal)->leftCapWidth(), 12);

@@ -84,7 +84,7 @@ protected:
     DealerView dealerView()
     {
         auto& c = counter();
-        DealerView v {c.jong, c.wind, c.round, c.btnWind()->titleForState(ui::ControlState::Normal),
+        DealerView v {c.jong(), c.wind(), c.round(), c.btnWind()->titleForState(ui::ControlState::Normal),
                       c.btnRound()->titleForState(ui::ControlState::Normal), {}, -1};
         for (int i = 0; i < 4; ++i) {
             auto label = std::dynamic_pointer_cast<ui::Label>(c.view()->viewWithTag(1000 + i));
@@ -105,15 +105,15 @@ TEST_F(CounterLoadTest, FirstStartShowsANewGameAtZero)
     LogCapture log;
     launch();
     auto& c = counter();
-    EXPECT_EQ(c.numPlayers, 4);
-    EXPECT_EQ(c.gameId.size(), 36u);
-    EXPECT_TRUE(log.contains("gened. " + c.gameId));
+    EXPECT_EQ(c.numPlayers(), 4);
+    EXPECT_EQ(c.gameId().size(), 36u);
+    EXPECT_TRUE(log.contains("gened. " + c.gameId()));
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
     EXPECT_EQ(totals(), (std::array {0, 0, 0, 0}));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(c.pickerView->selectedRowInComponent(i), 12288);
-        EXPECT_EQ(c.pickerView->numberOfRowsInComponent(i), 24577);
-        EXPECT_EQ(c.pickerView->titleForRow(12288, i), "0");
+        EXPECT_EQ(c.pickerView()->selectedRowInComponent(i), 12288);
+        EXPECT_EQ(c.pickerView()->numberOfRowsInComponent(i), 24577);
+        EXPECT_EQ(c.pickerView()->titleForRow(12288, i), "0");
     }
     EXPECT_EQ(dealerView(), (DealerView {0, 0, 0, "東", "東", {"東", "南", "西", "北"}, 0}));
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM playerName"), 1);
@@ -122,10 +122,10 @@ TEST_F(CounterLoadTest, FirstStartShowsANewGameAtZero)
     // Start-up itself writes nothing to the preferences.
     EXPECT_FALSE(std::filesystem::exists(documents().file("preferences.json")));
 
-    const std::string firstGame = c.gameId;
+    const std::string firstGame = c.gameId();
     relaunch();
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM playerName"), 1);
-    EXPECT_NE(counter().gameId, firstGame) << "still no row: a new game";
+    EXPECT_NE(counter().gameId(), firstGame) << "still no row: a new game";
 }
 
 TEST_F(CounterLoadTest, SegmentsCarryTheNamesRule)
@@ -186,7 +186,7 @@ TEST_F(CounterLoadTest, ResumesEachKindOfNewestRow)
         LogCapture log;
         relaunch();
         EXPECT_EQ(dealerView(), test.shown);
-        EXPECT_EQ(counter().gameId, kGame);
+        EXPECT_EQ(counter().gameId(), kGame);
         EXPECT_TRUE(log.contains("loaded. " + kGame + " " + std::to_string(test.newest.winIdx.value_or(0)) + " " +
                                  std::to_string(test.newest.loserIdx.value_or(0)) + " " +
                                  std::to_string(test.newest.multipler)));
@@ -207,11 +207,11 @@ TEST_F(CounterLoadTest, RestoresTheNewestSnapshotOfTheResumedGame)
 TEST_F(CounterLoadTest, WheelsTurnedBeforeTheFirstHandKeepTheirGame)
 {
     launch();
-    const std::string game = counter().gameId;
-    int row = counter().pickerView->selectedRowInComponent(2);
-    ASSERT_TRUE(driver().turnWheel(*counter().pickerView, 2, row - 7));
+    const std::string game = counter().gameId();
+    int row = counter().pickerView()->selectedRowInComponent(2);
+    ASSERT_TRUE(driver().turnWheel(*counter().pickerView(), 2, row - 7));
     relaunch();
-    EXPECT_EQ(counter().gameId, game);
+    EXPECT_EQ(counter().gameId(), game);
     EXPECT_EQ(totals(), (std::array {0, 0, 7, 0}));
 }
 
@@ -231,7 +231,7 @@ TEST_F(CounterLoadTest, StampsStayAfterTheNewestStoredTimeWhenTheClockIsBehind)
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score WHERE winIdx = 1 AND loserIdx = 2"), 1);
     // The hand is the newest row, so the restart resumes it.
     relaunch();
-    EXPECT_EQ(counter().jong, 1);
+    EXPECT_EQ(counter().jong(), 1);
     EXPECT_EQ(totals(), (std::array {0, 8, -8, 0}));
 }
 
@@ -240,7 +240,7 @@ TEST_F(CounterLoadTest, AnAbsentDocumentsDirectoryIsCreated)
     const std::string nested = documents().file("not/yet/there");
     foundation::setDocumentsDirectory(nested);
     launch();
-    EXPECT_EQ(counter().numPlayers, 4);
+    EXPECT_EQ(counter().numPlayers(), 4);
     EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/mahjong.db"));
     EXPECT_TRUE(playHand(2, 1, 1));
 }
@@ -253,10 +253,10 @@ TEST_F(CounterLoadTest, ADocumentsDirectoryThatCannotExistEndsTheLoadQuietly)
     launch();
     auto& c = counter();
     EXPECT_TRUE(log.contains("Could not open db."));
-    EXPECT_EQ(c.numPlayers, 0);
+    EXPECT_EQ(c.numPlayers(), 0);
     EXPECT_EQ(c.view()->viewWithTag(1000), nullptr);
-    EXPECT_EQ(c.pickerView->numberOfComponents(), 0);
-    EXPECT_EQ(c.bannerView_, nullptr);
+    EXPECT_EQ(c.pickerView()->numberOfComponents(), 0);
+    EXPECT_EQ(c.bannerView_(), nullptr);
     EXPECT_EQ(c.segName()->titleForSegmentAtIndex(0), "玩家甲") << "as the layout gave it";
     // The buttons still answer, and nothing is written or fails.
     EXPECT_TRUE(driver().tap(*c.btnWind()));
@@ -265,8 +265,8 @@ TEST_F(CounterLoadTest, ADocumentsDirectoryThatCannotExistEndsTheLoadQuietly)
     driver().chooseSegment(*c.segNameLoser(), 1);
     driver().tap(fanButton(3));
     EXPECT_EQ(driver().currentAlert(), nullptr);
-    EXPECT_EQ(c.wind, 0);
-    EXPECT_EQ(c.round, 0);
+    EXPECT_EQ(c.wind(), 0);
+    EXPECT_EQ(c.round(), 0);
 }
 
 TEST_F(CounterLoadTest, AFileThatIsNotADatabaseIsLeftUntouched)
@@ -290,7 +290,7 @@ TEST_F(CounterLoadTest, AnEmptyFileBecomesAFreshStore)
 {
     writeFile(documents().file("mahjong.db"), "");
     launch();
-    EXPECT_EQ(counter().numPlayers, 4);
+    EXPECT_EQ(counter().numPlayers(), 4);
     EXPECT_TRUE(playHand(0, 1, 1));
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 1);
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM setting"), 1);
@@ -340,20 +340,20 @@ TEST_F(CounterLoadTest, UnloadThenLoadGivesWhatAFreshStartGives)
     playHand(1, 0, 3);
     playHand(2, 4, 6);
     driver().tap(*counter().btnWind());
-    int row = counter().pickerView->selectedRowInComponent(3);
-    driver().turnWheel(*counter().pickerView, 3, row + 11);
-    const std::string game = counter().gameId;
+    int row = counter().pickerView()->selectedRowInComponent(3);
+    driver().turnWheel(*counter().pickerView(), 3, row + 11);
+    const std::string game = counter().gameId();
     const DealerView live = dealerView();
     const auto liveTotals = totals();
 
     reloadView();
-    EXPECT_EQ(counter().gameId, game);
+    EXPECT_EQ(counter().gameId(), game);
     EXPECT_EQ(dealerView(), live);
     EXPECT_EQ(totals(), liveTotals);
-    EXPECT_EQ(counter().pickerView->numberOfRowsInComponent(0), 24577);
+    EXPECT_EQ(counter().pickerView()->numberOfRowsInComponent(0), 24577);
 
     relaunch();
-    EXPECT_EQ(counter().gameId, game);
+    EXPECT_EQ(counter().gameId(), game);
     EXPECT_EQ(dealerView(), live);
     EXPECT_EQ(totals(), liveTotals);
 }

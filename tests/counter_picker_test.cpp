@@ -15,7 +15,7 @@ class CounterPickerTest : public CounterFixture {
 protected:
     void SetUp() override { launch(); }
 
-    ui::PickerView& picker() { return *counter().pickerView; }
+    ui::PickerView& picker() { return *counter().pickerView(); }
     int rows(int c) { return picker().numberOfRowsInComponent(c); }
     int selected(int c) { return picker().selectedRowInComponent(c); }
     std::string shown(int c) { return picker().titleForRow(selected(c), c); }
@@ -24,7 +24,7 @@ protected:
     {
         database().executeUpdate("insert into accuScore (player1, player2, player3, player4, gameId, time) values "
                                  "(?, ?, ?, ?, ?, ?)",
-                                 {t[0], t[1], t[2], t[3], counter().gameId, 2e9 + rowsStored++});
+                                 {t[0], t[1], t[2], t[3], counter().gameId(), 2e9 + rowsStored++});
     }
     int rowsStored = 0;
 };

@@ -75,10 +75,10 @@ std::vector<CrashHand> listedHands(db::Database& db)
 void readCounter(TilewiseViewController& counter, Observation& seen)
 {
     CrashState& s = seen.state;
-    s.jong = counter.jong;
-    s.wind = counter.wind;
-    s.round = counter.round;
-    s.scoreType = counter.scoreType;
+    s.jong = counter.jong();
+    s.wind = counter.wind();
+    s.round = counter.round();
+    s.scoreType = counter.scoreType();
     s.halving = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
     for (int i = 0; i < 4; ++i) {
         s.totals[static_cast<std::size_t>(i)] = counter.getScore(i);
@@ -93,18 +93,18 @@ void readCounter(TilewiseViewController& counter, Observation& seen)
 void readList(TilewiseViewController& counter, Observation& seen)
 {
     backend::HeadlessDriver player;
-    if (!player.tap(*counter.btnRecord()) || !counter.recordViewControlClass) {
+    if (!player.tap(*counter.btnRecord()) || !counter.recordViewControlClass()) {
         seen.screenFaults += "the record list did not open; ";
         return;
     }
-    RecordViewControlClass& list = *counter.recordViewControlClass;
+    RecordViewControlClass& list = *counter.recordViewControlClass();
     seen.results = list.ar_histStr;
     for (const std::string& line : list.ar_histStrLine2)
         seen.contexts.push_back(line.size() > 8 ? line.substr(8) : line); // without "hh:mm:ss"
     for (int i = 0; i < 4; ++i)
         seen.state.listNames[static_cast<std::size_t>(i)] = records::playerNameAt(list.arPlayerName, i);
-    if (counter.db)
-        seen.state.hands = listedHands(*counter.db);
+    if (counter.db())
+        seen.state.hands = listedHands(*counter.db());
 }
 
 Observation observe(const std::string& documents)
@@ -335,12 +335,16 @@ private:
         m_tally.steps = std::max(m_tally.steps, m_step);
     }
 
-    // The store as logged, the preferences one step past it.
+    // The store as logged, the preferences one step past it: the names of a
+    // settings step, or the halving switch, which saves itself before the
+    // group that re-prices the game.
     bool isSplitSettings(const Observation& seen, const CrashState& past) const
     {
         CrashState halfway = m_state;
         halfway.names = past.names;
-        return CrashModel::makeOp(m_seed, m_step, m_state).kind == CrashOpKind::Settings && matches(seen, halfway);
+        halfway.halving = past.halving;
+        const CrashOpKind kind = CrashModel::makeOp(m_seed, m_step, m_state).kind;
+        return (kind == CrashOpKind::Settings || kind == CrashOpKind::HalvingToggle) && matches(seen, halfway);
     }
 
     void report(const std::string& text)

@@ -107,7 +107,7 @@ protected:
     Shown shown()
     {
         auto& c = counter();
-        return {c.gameId, c.wind, c.round, c.jong, windTitle(), roundTitle(), seats(), totals()};
+        return {c.gameId(), c.wind(), c.round(), c.jong(), windTitle(), roundTitle(), seats(), totals()};
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(MenuTest, OffersFourItemsInOrderAndCancelDoesNothing)
     EXPECT_TRUE(driver().chooseActionSheetItem("取消"));
     EXPECT_EQ(ui::Application::shared().topModal(), nullptr);
     EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
-    EXPECT_FALSE(counter().settingViewController);
+    EXPECT_FALSE(counter().settingViewController());
 }
 
 TEST_F(MenuTest, TheLikeButtonAndTheMenuItemOpenTheirOwnAddresses)
@@ -139,7 +139,7 @@ TEST_F(MenuTest, ResetLeavesOnlyTheNewGamesMarker)
 {
     storeGames();
     launch();
-    ASSERT_EQ(counter().gameId, kOldGame);
+    ASSERT_EQ(counter().gameId(), kOldGame);
     ASSERT_NE(totals(), (std::array<int, 4> {0, 0, 0, 0}));
     driver().chooseSegment(*counter().segName(), 2);
     driver().chooseSegment(*counter().segNameLoser(), 4);
@@ -147,7 +147,7 @@ TEST_F(MenuTest, ResetLeavesOnlyTheNewGamesMarker)
 
     answerReset("是");
 
-    const std::string& game = counter().gameId;
+    const std::string& game = counter().gameId();
     EXPECT_NE(game, kOldGame);
     EXPECT_TRUE(std::regex_match(game, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
     EXPECT_TRUE(log.contains(game));
@@ -256,7 +256,7 @@ TEST_F(MenuTest, TheBannerLiesAlongTheFootAboveEverythingElse)
     launch();
     auto view = counter().view();
     ASSERT_EQ(view->frame().height(), 460);
-    auto banner = counter().bannerView_;
+    auto banner = counter().bannerView_();
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->frame(), ui::Rect(0, 411, 320, 50));
     EXPECT_EQ(view->subviews().back(), banner);
@@ -271,7 +271,7 @@ TEST_F(MenuTest, NoBannerWhenTheStoreCannotOpen)
     LogCapture log;
     launch();
     EXPECT_TRUE(log.contains("Could not open db."));
-    EXPECT_FALSE(counter().bannerView_);
+    EXPECT_FALSE(counter().bannerView_());
     for (const auto& child : counter().view()->subviews())
         EXPECT_FALSE(std::dynamic_pointer_cast<ads::BannerView>(child));
 }

@@ -14,9 +14,11 @@
 #include "platform/ui/TableViewCell.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordViewControlClass.h"
+#include "records/RecordsDelegate.h"
 #include "scoring/Common.h"
 #include "store/SchemaPreparation.h"
 #include "support/CounterFixture.h"
+#include "support/KeyWindow.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -101,9 +103,9 @@ protected:
     RecordViewControlClass& openList()
     {
         EXPECT_TRUE(driver().tap(*counter().btnRecord()));
-        return *counter().recordViewControlClass;
+        return *counter().recordViewControlClass();
     }
-    ui::TableView& table() { return *counter().recordViewControlClass->tvHist(); }
+    ui::TableView& table() { return *counter().recordViewControlClass()->tvHist(); }
     std::vector<std::pair<std::string, std::string>> shownLines()
     {
         std::vector<std::pair<std::string, std::string>> lines;
@@ -118,7 +120,7 @@ protected:
         auto path = ui::IndexPath::forRow(row, 0);
         EXPECT_EQ(driver().swipeRow(table(), path), std::optional<std::string>("更正"));
         EXPECT_TRUE(driver().tapDeleteConfirmation(table(), path));
-        return *counter().recordViewControlClass->editRecordViewCtrl;
+        return *counter().recordViewControlClass()->editRecordViewCtrl;
     }
     ui::Button& editorFanButton(EditRecordViewCtrl& editor, int fan)
     {
@@ -218,11 +220,11 @@ TEST_F(RecordsTest, ATapSelectsNothingAndASwipeOpensTheEditorOnTheHand)
 
     driver().tapRow(table(), ui::IndexPath::forRow(0, 0));
     EXPECT_EQ(table().indexPathForSelectedRow(), std::nullopt);
-    EXPECT_EQ(counter().recordViewControlClass->editRecordViewCtrl, nullptr);
+    EXPECT_EQ(counter().recordViewControlClass()->editRecordViewCtrl, nullptr);
 
     EditRecordViewCtrl& editor = openEditor(1);
     EXPECT_TRUE(isShown(editor));
-    EXPECT_EQ(editor.view()->superview(), counter().recordViewControlClass->view().get());
+    EXPECT_EQ(editor.view()->superview(), counter().recordViewControlClass()->view().get());
     EXPECT_EQ(editor.lblLine1()->text(), "01:05:09-南圈北局，庒：阿珍");
     EXPECT_EQ(editor.lblLine2()->text(), "阿芳自摸，6番，192點。");
     std::vector<std::string> titles;
@@ -246,11 +248,17 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         std::string message;
         std::array<int, 4> changes;
         std::string line;
+        std::array<int, 4> rebuilt;
     } cases[] = {
-        {0, 3, 4, "玩家甲驘了16點，玩家丁輸了16點", {16, 0, 0, -16}, "玩家甲食胡，玩家丁出銃，4番，16點。"},
-        {2, 4, 4, "玩家丙驘了48點，其餘各輸了16點", {-16, -16, 48, -16}, "玩家丙自摸，4番，48點。"},
+        // The other hand, a 2-fan self-draw by player 3, counts halved: 6, and 2 from each.
+        {0, 3, 4, "玩家甲驘了16點，玩家丁輸了16點", {16, 0, 0, -16}, "玩家甲食胡，玩家丁出銃，4番，16點。",
+         {16 - 2, -2, -2, -16 + 6}},
+        // The corrected self-draw counts halved too: 24, and 8 from each.
+        {2, 4, 4, "玩家丙驘了48點，其餘各輸了16點", {-16, -16, 48, -16}, "玩家丙自摸，4番，48點。",
+         {-8 - 2, -8 - 2, 24 - 2, -8 + 6}},
     };
-    // The rebuild counts self-draws whole, so a correction never halves one.
+    // The rebuild applies the halving in force, so a correction keeps every
+    // self-draw halved.
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
     defaults.setBool(prefs::kIsDivideChiMoScoreBy2, true);
     defaults.synchronize();
@@ -262,7 +270,7 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         storeRow({kAt140509, 3, 4, 2, 1, 0, 1});   // self-draw, 4 points from each
         storeSnapshot({-8 - 4, 8 - 4, -4, 12}, kAt140509);
         launch();
-        auto live = std::array {counter().jong, counter().wind, counter().round};
+        auto live = std::array {counter().jong(), counter().wind(), counter().round()};
         openList();
         EditRecordViewCtrl& editor = openEditor(0);
         log().clear();
@@ -275,10 +283,8 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         EXPECT_EQ(handAt(kAt130509), (StoredHand {c.changes[0], c.changes[1], c.changes[2], c.changes[3], c.fan,
                                                   c.winner, c.loser, 0, 0, 0}));
         EXPECT_TRUE(log().contains("update ok!!"));
-        auto rebuilt = Common::calcAccuScore(database(), kGame, 0);
-        EXPECT_EQ(rebuilt, (std::array {c.changes[0] - 4, c.changes[1] - 4, c.changes[2] - 4, c.changes[3] + 12}));
-        EXPECT_EQ(newestSnapshot(), rebuilt);
-        EXPECT_EQ(totals(), rebuilt);
+        EXPECT_EQ(newestSnapshot(), c.rebuilt);
+        EXPECT_EQ(totals(), c.rebuilt);
         EXPECT_EQ(countRows("SELECT count(*) AS n FROM score WHERE multipler = -1 AND winIdx IS NULL AND loserIdx IS NULL "
                         "AND player1 = 0 AND player2 = 0 AND player3 = 0 AND player4 = 0"),
                   1);
@@ -288,7 +294,7 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         EXPECT_EQ((std::array {newest.intForColumn("jong"), newest.intForColumn("wind"), newest.intForColumn("round")}),
                   live);
         newest.close();
-        EXPECT_EQ((std::array {counter().jong, counter().wind, counter().round}), live);
+        EXPECT_EQ((std::array {counter().jong(), counter().wind(), counter().round()}), live);
         auto lines = shownLines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].second, c.line);
@@ -419,7 +425,7 @@ TEST_F(RecordsTest, ARestartAfterAChangeToTheNewestHandResumesTheLiveState)
         storeRow({kAt130509, 1, 0, 3, 0, 0, 0});
         storeRow({kAt140509, 2, 3, 3, 1, 0, 1});
         launch();
-        auto live = std::array {counter().jong, counter().wind, counter().round};
+        auto live = std::array {counter().jong(), counter().wind(), counter().round()};
         ASSERT_EQ(live, (std::array {2, 0, 2}));
         openList();
         EditRecordViewCtrl& editor = openEditor(1);
@@ -430,7 +436,7 @@ TEST_F(RecordsTest, ARestartAfterAChangeToTheNewestHandResumesTheLiveState)
         EXPECT_TRUE(driver().answerAlert("確定"));
 
         relaunch();
-        EXPECT_EQ((std::array {counter().jong, counter().wind, counter().round}), live);
+        EXPECT_EQ((std::array {counter().jong(), counter().wind(), counter().round()}), live);
     }
 }
 
@@ -439,7 +445,7 @@ TEST_F(RecordsTest, ReturningAndOpeningAgainBuildsTheListAfresh)
     storeRow({kAt140509, 0, 2, 3, 0, 0, 0});
     launch();
     openList();
-    auto first = counter().recordViewControlClass;
+    auto first = counter().recordViewControlClass();
     EXPECT_TRUE(tapButton(*first, "返回"));
     EXPECT_FALSE(isShown(*first));
     storeRow({kAt140509 + 1, 1, 4, 1, 0, 0, 0});
@@ -461,6 +467,61 @@ TEST_F(RecordsTest, RowsOfTheWindAndRoundButtonsAreNotListed)
     auto lines = shownLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].second, "玩家乙自摸，3番，24點。");
+}
+
+// What the record screens know of the screen that opened them: the state in
+// force and a call once the store changed. Any screen that answers both can
+// open them.
+class OpeningScreen : public RecordsDelegate {
+public:
+    store::DealState stateInForce() const override { return {2, 1, 3}; }
+    void storeChanged() override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(RecordsTest, TheEditorStoresTheOpenersStateAndTellsItOfEachChange)
+{
+    storeRow({kAt130509, 0, 2, 3});  // 8 points: 8, 0, -8, 0
+    storeRow({kAt140509, 3, 4, 1});  // self-draw of 2: -2, -2, -2, 6
+    KeyWindow window;
+    OpeningScreen opener;
+    auto list = std::make_shared<RecordViewControlClass>();
+    list->presetPointer(kGame, std::shared_ptr<db::Database>(&database(), [](db::Database*) {}), &opener, 0);
+    window.add(list->view());
+    auto openEditorOn = [&](int row) -> EditRecordViewCtrl& {
+        auto path = ui::IndexPath::forRow(row, 0);
+        EXPECT_EQ(driver().swipeRow(*list->tvHist(), path), std::optional<std::string>("更正"));
+        EXPECT_TRUE(driver().tapDeleteConfirmation(*list->tvHist(), path));
+        return *list->editRecordViewCtrl;
+    };
+    auto newestRow = [&] {
+        db::ResultSet rs = database().executeQuery("SELECT * FROM score order by time desc");
+        std::array<int, 4> row {-9, -9, -9, -9};
+        if (rs.next())
+            row = {rs.intForColumn("multipler"), rs.intForColumn("jong"), rs.intForColumn("wind"),
+                   rs.intForColumn("round")};
+        rs.close();
+        return row;
+    };
+
+    // Player 1 self-draws 2 fan instead: 4 points from each of the others.
+    ASSERT_TRUE(correct(openEditorOn(0), 1, 4, 2));
+    EXPECT_EQ(driver().currentAlert()->message(), "玩家乙驘了12點，其餘各輸了4點");
+    EXPECT_TRUE(driver().answerAlert("確定"));
+    EXPECT_EQ(handAt(kAt130509), (StoredHand {-4, 12, -4, -4, 2, 1, 4, 0, 0, 0}));
+    EXPECT_EQ(newestRow(), (std::array {-1, 2, 1, 3}));
+    EXPECT_EQ(newestSnapshot(), (std::array {-4 - 2, 12 - 2, -4 - 2, -4 + 6}));
+    EXPECT_EQ(opener.changes, 1);
+
+    ASSERT_TRUE(tapDelete(openEditorOn(1)));
+    EXPECT_TRUE(driver().answerAlert("確定"));
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM score WHERE time = " + std::to_string(kAt140509)), 0);
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM score WHERE multipler = -1 AND jong = 2 AND wind = 1 AND "
+                        "round = 3 AND winIdx IS NULL AND loserIdx IS NULL"),
+              2);
+    EXPECT_EQ(newestSnapshot(), (std::array {-4, 12, -4, -4}));
+    EXPECT_EQ(opener.changes, 2);
+    EXPECT_EQ(list->tvHist()->numberOfRowsInSection(0), 1);
 }
 
 } // namespace

@@ -64,6 +64,35 @@ TEST(CalcWinLoserScore, SettlesSelfDrawsAndDiscardWins)
     }
 }
 
+// The one valuation and message that the counter screen and the record
+// editor both show; the editor passes halve off.
+TEST(ValueHand, ValuesAHandAndWordsItsAlert)
+{
+    struct Case {
+        int scoreType, fan, loserIdx;
+        bool halve;
+        int points, winScore, loserScore;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 4, 2, false, 16, 16, 16, "甲驘了16點，丙輸了16點"},
+        {0, 4, 2, true, 16, 16, 16, "甲驘了16點，丙輸了16點"}, // halving is for self-draws only
+        {0, 3, 4, false, 8, 24, 8, "甲驘了24點，其餘各輸了8點"},
+        {0, 3, 4, true, 8, 12, 4, "甲驘了12點，其餘各輸了4點 (自摸點數除2)"},
+        {1, 5, 0, false, 24, 24, 24, "甲驘了24點，阿明輸了24點"},
+        {1, 7, 4, true, 48, 72, 24, "甲驘了72點，其餘各輸了24點 (自摸點數除2)"},
+        {1, 12, 4, false, 256, 768, 256, "甲驘了768點，其餘各輸了256點"},
+    };
+    const char* const losers[] = {"阿明", "乙", "丙", "丁", ""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Common::HandValue value = Common::valueHand(c.scoreType, c.fan, c.loserIdx, c.halve);
+        EXPECT_EQ((std::array {value.points, value.winScore, value.loserScore}),
+                  (std::array {c.points, c.winScore, c.loserScore}));
+        EXPECT_EQ(Common::handMessage("甲", losers[c.loserIdx], c.loserIdx, value, c.halve), c.message);
+    }
+}
+
 TEST(CalcHandDeltas, SplitsAHandAmongTheFourPlayers)
 {
     struct Case {

@@ -55,8 +55,8 @@ TEST_F(ScreenTest, TheCounterViewTakesTheDisplaysHeightButNeverLessThanItsLayout
         launchOn(c.display);
         EXPECT_EQ(launched().window->frame(), ui::Rect(0, 0, 320, c.height));
         EXPECT_EQ(screenView().frame(), ui::Rect(0, 0, 320, c.height));
-        ASSERT_TRUE(counter().bannerView_);
-        EXPECT_EQ(counter().bannerView_->frame(), ui::Rect(0, c.height - 49, 320, 50));
+        ASSERT_TRUE(counter().bannerView_());
+        EXPECT_EQ(counter().bannerView_()->frame(), ui::Rect(0, c.height - 49, 320, 50));
         auto gradient = std::dynamic_pointer_cast<ui::GradientLayer>(screenView().layer().sublayers().front());
         ASSERT_TRUE(gradient);
         EXPECT_EQ(gradient->frame(), ui::Rect(0, 0, 320, c.height));
@@ -71,7 +71,7 @@ TEST_F(ScreenTest, WithoutAKnownDisplayTheLayoutsSizesStand)
     launch();
     EXPECT_EQ(launched().window->frame(), ui::Rect(0, 0, 320, 480));
     EXPECT_EQ(screenView().frame(), ui::Rect(0, 0, 320, 460));
-    EXPECT_EQ(counter().bannerView_->frame(), ui::Rect(0, 411, 320, 50));
+    EXPECT_EQ(counter().bannerView_()->frame(), ui::Rect(0, 411, 320, 50));
 }
 
 TEST_F(ScreenTest, ScreensLaidOverTheCounterViewCoverItOnATallDisplay)
@@ -81,13 +81,13 @@ TEST_F(ScreenTest, ScreensLaidOverTheCounterViewCoverItOnATallDisplay)
 
     ASSERT_TRUE(driver().tap(*counter().btnMenu()));
     ASSERT_TRUE(driver().chooseActionSheetItem("設定"));
-    ASSERT_TRUE(counter().settingViewController);
-    expectCovers(*counter().settingViewController->view(), "settings");
-    counter().settingViewController->view()->removeFromSuperview();
+    ASSERT_TRUE(counter().settingViewController());
+    expectCovers(*counter().settingViewController()->view(), "settings");
+    counter().settingViewController()->view()->removeFromSuperview();
 
     ASSERT_TRUE(driver().tap(*counter().btnRecord()));
-    ASSERT_TRUE(counter().recordViewControlClass);
-    RecordViewControlClass& list = *counter().recordViewControlClass;
+    ASSERT_TRUE(counter().recordViewControlClass());
+    RecordViewControlClass& list = *counter().recordViewControlClass();
     expectCovers(*list.view(), "record list");
     // The list grows with the screen and its return button stays at the foot.
     EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, 590));

@@ -63,7 +63,7 @@ protected:
     {
         EXPECT_TRUE(driver().tap(*counter().btnMenu()));
         EXPECT_TRUE(driver().chooseActionSheetItem("設定"));
-        return *counter().settingViewController;
+        return *counter().settingViewController();
     }
     static ui::Button& button(SettingViewController& screen, const std::string& title)
     {
@@ -120,7 +120,7 @@ protected:
     int storedScoreType() { return countRows("SELECT scoreType AS n FROM setting"); }
     int namesSnapshots() { return countRows("SELECT count(*) AS n FROM playerName"); }
     int snapshots() { return countRows("SELECT count(*) AS n FROM accuScore"); }
-    bool settingsOpen() { return counter().settingViewController && counter().settingViewController->view()->superview(); }
+    bool settingsOpen() { return counter().settingViewController() && counter().settingViewController()->view()->superview(); }
     bool observing()
     {
         return foundation::NotificationCenter::defaultCenter().isObserving(&counter(), SettingViewController::kSettingDone);
@@ -182,7 +182,7 @@ TEST_F(SettingsTest, NamesAreStoredAndShownAsTyped)
         relaunch();
         EXPECT_EQ(segmentTitles(*counter().segName()), names) << "after a restart";
         EXPECT_EQ(fieldTexts(open()), names);
-        cancel(*counter().settingViewController);
+        cancel(*counter().settingViewController());
     }
 }
 
@@ -194,14 +194,14 @@ TEST_F(SettingsTest, ChangingTheTypeStoresTheRebuiltTotalsAndTheWheelsShowThem)
     ASSERT_NE(underFirst, underSecond);
     storeSnapshot(underFirst);
     launch();
-    ASSERT_EQ(counter().gameId, kGame);
+    ASSERT_EQ(counter().gameId(), kGame);
     ASSERT_EQ(totals(), underFirst);
 
     SettingViewController& screen = open();
     EXPECT_TRUE(driver().chooseSegment(*screen.segScoreType(), 1));
     confirm(screen);
 
-    EXPECT_EQ(counter().scoreType, 1);
+    EXPECT_EQ(counter().scoreType(), 1);
     EXPECT_EQ(storedScoreType(), 1);
     EXPECT_EQ(snapshots(), 2);
     EXPECT_EQ(newestSnapshotTotals(), underSecond);
@@ -209,7 +209,7 @@ TEST_F(SettingsTest, ChangingTheTypeStoresTheRebuiltTotalsAndTheWheelsShowThem)
     EXPECT_EQ(totals(), underSecond);
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 3) << "the hands keep their rows";
     relaunch();
-    EXPECT_EQ(counter().scoreType, 1);
+    EXPECT_EQ(counter().scoreType(), 1);
     EXPECT_EQ(totals(), underSecond);
 }
 
@@ -243,7 +243,7 @@ TEST_F(SettingsTest, CancelledNamesAndTypeChangeNothing)
     driver().chooseSegment(*screen.segScoreType(), 1);
     cancel(screen);
     EXPECT_EQ(segmentTitles(*counter().segName()), before);
-    EXPECT_EQ(counter().scoreType, 0);
+    EXPECT_EQ(counter().scoreType(), 0);
     EXPECT_EQ(namesSnapshots(), namesBefore);
     EXPECT_EQ(storedScoreType(), 0);
     EXPECT_EQ(storedPreferenceNames(), (Names {"(absent)", "(absent)", "(absent)", "(absent)"}));
@@ -264,8 +264,8 @@ TEST_F(SettingsTest, TheHalvingSwitchSavesItselfWhateverFollows)
         EXPECT_TRUE(foundation::UserDefaults::standardUserDefaults().boolForKey("isDivideChiMoScoreBy2"));
         relaunch();
         EXPECT_TRUE(open().swiDivide2()->isOn());
-        EXPECT_TRUE(driver().toggleSwitch(*counter().settingViewController->swiDivide2()));
-        cancel(*counter().settingViewController);
+        EXPECT_TRUE(driver().toggleSwitch(*counter().settingViewController()->swiDivide2()));
+        cancel(*counter().settingViewController());
         EXPECT_FALSE(ModelManager::sharedWrapper().isDivideChiMoScoreBy2());
     }
 }
@@ -290,7 +290,7 @@ TEST_P(SettingsRollbackTest, ARefusedStatementRollsTheWholeConfirmationBack)
     EXPECT_TRUE(driver().chooseSegment(*screen.segScoreType(), 1));
     confirm(screen);
 
-    EXPECT_EQ(counter().scoreType, 0);
+    EXPECT_EQ(counter().scoreType(), 0);
     EXPECT_EQ(storedScoreType(), 0);
     EXPECT_EQ(namesSnapshots(), namesBefore);
     EXPECT_EQ(snapshots(), 1);

@@ -11,11 +11,11 @@ void TilewiseViewController::loadBanner()
 {
     double height = view()->frame().height();
     ui::Size size = ads::standardBannerSize();
-    bannerView_ = ads::BannerView::create(ui::Rect(0, height - size.height + 1, size.width, size.height));
-    bannerView_->setAdUnitID(BuildSettings::adUnitID());
-    bannerView_->setRootViewController(this);
-    view()->addSubview(bannerView_);
-    bannerView_->loadRequest(ads::AdRequest::request());
+    m_bannerView = ads::BannerView::create(ui::Rect(0, height - size.height + 1, size.width, size.height));
+    m_bannerView->setAdUnitID(BuildSettings::adUnitID());
+    m_bannerView->setRootViewController(this);
+    view()->addSubview(m_bannerView);
+    m_bannerView->loadRequest(ads::AdRequest::request());
 }
 
 void TilewiseViewController::handleFacebookBtn(ui::Control& sender)

@@ -8,21 +8,21 @@
 
 void TilewiseViewController::doIncWind()
 {
-    wind = (wind + 1) % 4;
+    m_wind = (m_wind + 1) % 4;
     if (m_btnWind)
-        m_btnWind->setTitle(Common::intToWind(wind));
+        m_btnWind->setTitle(Common::intToWind(m_wind));
 }
 
 void TilewiseViewController::doIncRound()
 {
-    round = round + 1;
-    if (round == 4)
+    m_round = m_round + 1;
+    if (m_round == 4)
         doIncWind();
-    round = round % 4;
+    m_round = m_round % 4;
     if (m_btnRound)
-        m_btnRound->setTitle(Common::intToWind(round));
-    if (jong != winIdx)
-        jong = (jong + 1) % 4;
+        m_btnRound->setTitle(Common::intToWind(m_round));
+    if (m_jong != m_winIdx)
+        m_jong = (m_jong + 1) % 4;
     doUpdateJongLbl();
 }
 
@@ -34,17 +34,17 @@ void TilewiseViewController::doUpdateJongLbl()
         auto label = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(1000 + i));
         if (!label)
             continue;
-        label->setText(Common::intToWind((i - jong + 4) % 4));
-        label->setTextColor(i == jong ? ui::Color::redColor() : ui::Color::blackColor());
+        label->setText(Common::intToWind((i - m_jong + 4) % 4));
+        label->setTextColor(i == m_jong ? ui::Color::redColor() : ui::Color::blackColor());
     }
 }
 
 void TilewiseViewController::showWindAndRound()
 {
     if (m_btnWind)
-        m_btnWind->setTitle(Common::intToWind(wind));
+        m_btnWind->setTitle(Common::intToWind(m_wind));
     if (m_btnRound)
-        m_btnRound->setTitle(Common::intToWind(round));
+        m_btnRound->setTitle(Common::intToWind(m_round));
     doUpdateJongLbl();
 }
 
@@ -55,10 +55,10 @@ void TilewiseViewController::handleBtnWind()
 {
     if (!isStoreOpen())
         return;
-    const int before[3] = {wind, round, jong};
+    const int before[3] = {m_wind, m_round, m_jong};
     doIncWind();
     if (!saveStateRow()) {
-        wind = before[0], round = before[1], jong = before[2];
+        m_wind = before[0], m_round = before[1], m_jong = before[2];
         showWindAndRound();
     }
 }
@@ -67,11 +67,11 @@ void TilewiseViewController::handleBtnRound()
 {
     if (!isStoreOpen())
         return;
-    const int before[3] = {wind, round, jong};
-    winIdx = -1;
+    const int before[3] = {m_wind, m_round, m_jong};
+    m_winIdx = -1;
     doIncRound();
     if (!saveStateRow()) {
-        wind = before[0], round = before[1], jong = before[2];
+        m_wind = before[0], m_round = before[1], m_jong = before[2];
         showWindAndRound();
     }
 }

@@ -9,7 +9,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "scoring/Common.h"
-#include "store/Timestamps.h"
+#include "store/StoreRows.h"
 #include "store/WriteGroup.h"
 
 #include <algorithm>
@@ -19,38 +19,24 @@ namespace {
 
 constexpr const char* kHandAlertTitle = "點數";
 
-constexpr const char* kInsertScore =
-    "insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, "
-    "loserIdx) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr const char* kInsertAccuScore =
-    "insert into accuScore (player1, player2, player3, player4, gameId, time) values (?, ?, ?, ?, ?, ?)";
-
 } // namespace
 
 void TilewiseViewController::btnMultiplerClicked(ui::Control& sender)
 {
-    winIdx = m_segName ? m_segName->selectedSegmentIndex() : -1;
-    loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
-    multipler = sender.tag();
+    m_winIdx = m_segName ? m_segName->selectedSegmentIndex() : -1;
+    m_loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
+    m_multipler = sender.tag();
     sender.resignFirstResponder();
-    if (winIdx < 0 || loserIdx < 0 || winIdx == loserIdx)
+    if (m_winIdx < 0 || m_loserIdx < 0 || m_winIdx == m_loserIdx)
         return;
 
-    const int points = Common::doCalcScore(scoreType, multipler);
-    const std::string winner = m_segName->titleForSegmentAtIndex(winIdx);
-    std::string message;
-    if (loserIdx == 4) {
-        const bool halve = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
-        const Common::WinLoserScore split = Common::calcWinLoserScore(points, 4, halve);
-        winScore = split.winScore;
-        loserScore = split.loserScore;
-        message = foundation::stringWithFormat(
-            halve ? "%@驘了%d點，其餘各輸了%d點 (自摸點數除2)" : "%@驘了%d點，其餘各輸了%d點", {winner, winScore, loserScore});
-    } else {
-        message = foundation::stringWithFormat("%@驘了%d點，%@輸了%d點",
-                                               {winner, points, m_segName->titleForSegmentAtIndex(loserIdx), points});
-        winScore = loserScore = points;
-    }
+    const bool halve = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
+    const Common::HandValue value = Common::valueHand(m_scoreType, m_multipler, m_loserIdx, halve);
+    m_winScore = value.winScore;
+    m_loserScore = value.loserScore;
+    const std::string message = Common::handMessage(m_segName->titleForSegmentAtIndex(m_winIdx),
+                                                    m_segName->titleForSegmentAtIndex(m_loserIdx), m_loserIdx, value,
+                                                    halve);
     ui::AlertView::create(kHandAlertTitle, message, this, "取消點數", std::string("確定"))->show();
 }
 
@@ -66,33 +52,33 @@ void TilewiseViewController::clickedButtonAtIndex(ui::AlertView& alertView, int 
 
 void TilewiseViewController::confirmHand()
 {
-    if (numPlayers <= 0 || winIdx < 0 || winIdx >= numPlayers || loserIdx < 0 || loserIdx > numPlayers)
+    if (m_numPlayers <= 0 || m_winIdx < 0 || m_winIdx >= m_numPlayers || m_loserIdx < 0 || m_loserIdx > m_numPlayers)
         return;
-    if (winScore != loserScore) {
-        doCheckLimAndSelect(winScore, winIdx);
-        for (int i = 0; i < numPlayers; ++i)
-            if (i != winIdx)
-                doCheckLowerLimAndSelect(loserScore, i);
+    if (m_winScore != m_loserScore) {
+        doCheckLimAndSelect(m_winScore, m_winIdx);
+        for (int i = 0; i < m_numPlayers; ++i)
+            if (i != m_winIdx)
+                doCheckLowerLimAndSelect(m_loserScore, i);
     } else {
-        doCheckLimAndSelect(winScore, winIdx);
-        doCheckLowerLimAndSelect(loserScore, loserIdx);
+        doCheckLimAndSelect(m_winScore, m_winIdx);
+        doCheckLowerLimAndSelect(m_loserScore, m_loserIdx);
     }
     // A hand the store refused did not happen: the wheels were read back and
     // the deal stays.
     if (!saveScore(false))
         return;
-    if (jong != winIdx)
+    if (m_jong != m_winIdx)
         doIncRound();
 }
 
 int TilewiseViewController::getScore(int player)
 {
-    if (!pickerView || player < 0 || player >= static_cast<int>(ar_pickerData.size()))
+    if (!m_pickerView || player < 0 || player >= static_cast<int>(m_ar_pickerData.size()))
         return 0;
-    const int row = pickerView->selectedRowInComponent(player);
+    const int row = m_pickerView->selectedRowInComponent(player);
     if (row < 0)
         return 0;
-    const std::int64_t value = ar_pickerData[static_cast<std::size_t>(player)].valueAt(row);
+    const std::int64_t value = m_ar_pickerData[static_cast<std::size_t>(player)].valueAt(row);
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
@@ -107,21 +93,19 @@ bool TilewiseViewController::saveTotals(bool skipHandRow, bool stateRow)
     if (!isStoreOpen())
         return false;
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
-    for (int i = 0; i < numPlayers; ++i)
+    for (int i = 0; i < m_numPlayers; ++i)
         defaults.setInteger(foundation::stringWithFormat(prefs::kScoreFormat, {i}), getScore(i));
     defaults.synchronize();
 
-    const Common::HandDeltas deltas = Common::calcHandDeltas(winIdx, loserIdx, winScore, loserScore);
-    foundation::log("%@ %d %d %d", {gameId, winIdx, loserIdx, multipler});
+    const Common::HandDeltas deltas = Common::calcHandDeltas(m_winIdx, m_loserIdx, m_winScore, m_loserScore);
+    foundation::log("%@ %d %d %d", {m_gameId, m_winIdx, m_loserIdx, m_multipler});
 
-    store::WriteGroup group(*db);
+    store::WriteGroup group(*m_db);
     if (stateRow)
-        group.run(kInsertScore, {0, 0, 0, 0, store::Timestamps::next(), gameId, -1, jong, wind, round, db::null,
-                                 db::null});
+        store::appendStateRow(group, m_gameId, stateInForce());
     else if (!skipHandRow)
-        group.run(kInsertScore, {deltas[0], deltas[1], deltas[2], deltas[3], store::Timestamps::next(), gameId,
-                                 multipler, jong, wind, round, winIdx, loserIdx});
-    group.run(kInsertAccuScore, {getScore(0), getScore(1), getScore(2), getScore(3), gameId, store::Timestamps::next()});
+        store::appendHandRow(group, m_gameId, {deltas.change, m_multipler, m_winIdx, m_loserIdx}, stateInForce());
+    store::appendSnapshot(group, m_gameId, {getScore(0), getScore(1), getScore(2), getScore(3)});
     if (group.commit())
         return true;
     doUpdatePickerFromSql();

@@ -37,7 +37,7 @@ const char* fanImageName(int tag)
 ui::Rect TilewiseViewController::calcHistLblbRect(int i, int, int y) const
 {
     // Before a load numPlayers is 0; the screen always seats four.
-    const std::int32_t players = numPlayers > 0 ? numPlayers : 4;
+    const std::int32_t players = m_numPlayers > 0 ? m_numPlayers : 4;
     const std::int32_t w = 300 / players;
     const std::int64_t x = std::int64_t(w) * i + ((w - 50) / 2 - 23) + 75;
     return ui::Rect(static_cast<double>(x), y, 120, 16);
@@ -46,12 +46,12 @@ ui::Rect TilewiseViewController::calcHistLblbRect(int i, int, int y) const
 void TilewiseViewController::placePickerAndLabels()
 {
     auto screen = view();
-    if (pickerView) {
-        pickerView->removeFromSuperview();
-        pickerView->setFrame(ui::Rect(0, 48, 320, 162));
-        screen->addSubview(pickerView);
+    if (m_pickerView) {
+        m_pickerView->removeFromSuperview();
+        m_pickerView->setFrame(ui::Rect(0, 48, 320, 162));
+        screen->addSubview(m_pickerView);
     }
-    for (int i = 0; i < numPlayers; ++i) {
+    for (int i = 0; i < m_numPlayers; ++i) {
         auto label = ui::Label::create(calcHistLblbRect(i, 0, 119));
         screen->addSubview(label);
         label->setTextColor(ui::Color::blackColor());
@@ -67,12 +67,12 @@ void TilewiseViewController::placePickerAndLabels()
 void TilewiseViewController::styleFanButtons()
 {
     auto pressed = stretchable("l6alL.png");
-    ar_btnMultipler.clear();
+    m_ar_btnMultipler.clear();
     for (int tag = 1; tag <= 12; ++tag) {
         auto button = std::dynamic_pointer_cast<ui::Button>(view()->viewWithTag(tag));
         if (!button)
             continue;
-        ar_btnMultipler.push_back(button);
+        m_ar_btnMultipler.push_back(button);
         button->addTarget(ui::ControlEvent::TouchUpInside, "btnMultiplerClicked:",
                           [this](ui::Control& sender) { btnMultiplerClicked(sender); });
         button->setTitleColor(ui::Color::whiteColor());
@@ -87,13 +87,13 @@ void TilewiseViewController::styleActionButtons()
         m_btnRecord->setTitle("紀錄");
     if (m_btnMenu)
         m_btnMenu->setTitle("選單");
-    ar_button.clear();
+    m_ar_button.clear();
     for (const auto& button : {m_btnDice, m_btnRecord, m_btnMenu})
         if (button)
-            ar_button.push_back(button);
+            m_ar_button.push_back(button);
     auto normal = stretchable("action-normal.png");
     auto pressed = stretchable("action-pressed.png");
-    for (const auto& button : ar_button) {
+    for (const auto& button : m_ar_button) {
         button->setBackgroundImage(normal);
         button->setBackgroundImage(pressed, ui::ControlState::Highlighted);
     }

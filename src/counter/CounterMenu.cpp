@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
 #include "games/SettleUp.h"
+#include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/ActionSheet.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
@@ -46,25 +48,33 @@ std::array<std::string, 4> namesInForce(const TilewiseViewController& counter)
 {
     std::array<std::string, 4> names;
     for (std::size_t i = 0; i < 4; ++i)
-        names[i] = i < counter.ar_Name.size() ? counter.ar_Name[i] : prefs::defaultPlayerName(static_cast<int>(i));
+        names[i] =
+            i < counter.ar_Name().size() ? counter.ar_Name()[i] : prefs::defaultPlayerName(static_cast<int>(i));
     return names;
 }
 
-// The new game's start marker replaces every stored hand and snapshot. The
+// The new game's start marker replaces every stored hand, snapshot and
+// adjustment; the new game plays by the rules of the one it replaces. The
 // game that ends goes to the archive in the same group, so a reset that is
 // not stored leaves it where it was, and one that is stored never loses it.
 bool storeGameStart(TilewiseViewController& counter, const std::string& endedGame)
 {
-    bool keep = games::hasPlayed(*counter.db, endedGame);
+    bool keep = games::hasPlayed(*counter.db(), endedGame);
+    bool read = true;
+    const rules::RuleSet carried = rules::ruleSetInForce(*counter.db(), endedGame, &read);
     double now = store::Timestamps::next();
-    store::WriteGroup group(*counter.db);
+    store::WriteGroup group(*counter.db());
+    if (!read)
+        group.fail("rule set: " + counter.db()->lastErrorMessage());
     if (keep)
-        games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType, games::kNoStake);
+        games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType(), games::kNoStake);
     group.run("delete from score");
     group.run("delete from accuScore");
+    rules::appendAdjustmentsCleared(group);
     group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {0, 0, 0, 0, now, counter.gameId, -1, 0, 0, 0});
+              {0, 0, 0, 0, now, counter.gameId(), -1, 0, 0, 0});
+    rules::appendRuleSet(group, counter.gameId(), carried, store::Timestamps::next());
     return group.commit();
 }
 
@@ -99,22 +109,22 @@ void TilewiseViewController::doReset()
     // Without a store there is no game to end, and none to show afterwards.
     if (!isStoreOpen())
         return;
-    std::string gameInUse = gameId;
-    round = 0;
-    wind = 0;
-    jong = 0;
+    std::string gameInUse = m_gameId;
+    m_round = 0;
+    m_wind = 0;
+    m_jong = 0;
     doResetPicker();
     setTitle(btnWind(), Common::intToWind(0));
     setTitle(btnRound(), Common::intToWind(0));
     clearSelection(segName());
     clearSelection(segNameLoser());
     markDealerZero(*view());
-    gameId = generateUuidString();
-    foundation::log("%@", {gameId});
+    m_gameId = generateUuidString();
+    foundation::log("%@", {m_gameId});
     if (!storeGameStart(*this, gameInUse)) {
         // The store still holds the old game: show it as a load resumes it.
-        gameId = std::move(gameInUse);
-        wind = round = jong = 0;
+        m_gameId = std::move(gameInUse);
+        m_wind = m_round = m_jong = 0;
         resumeGame();
         doUpdatePickerFromSql();
         return;

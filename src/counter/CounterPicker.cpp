@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kChunk = 12288;
+constexpr int kChunk = PickerRowList::kChunk;
 constexpr int kMoveMargin = 6144;
 
 std::int64_t chunksFor(std::int64_t rows) { return (rows + kChunk - 1) / kChunk * kChunk; }
@@ -21,21 +21,21 @@ std::int64_t chunksFor(std::int64_t rows) { return (rows + kChunk - 1) / kChunk 
 
 int TilewiseViewController::numberOfComponentsInPickerView(ui::PickerView&)
 {
-    return static_cast<int>(ar_pickerData.size());
+    return static_cast<int>(m_ar_pickerData.size());
 }
 
 int TilewiseViewController::numberOfRowsInComponent(ui::PickerView&, int component)
 {
-    if (component < 0 || component >= static_cast<int>(ar_pickerData.size()))
+    if (component < 0 || component >= static_cast<int>(m_ar_pickerData.size()))
         return 0;
-    return ar_pickerData[static_cast<std::size_t>(component)].count();
+    return m_ar_pickerData[static_cast<std::size_t>(component)].count();
 }
 
 std::string TilewiseViewController::titleForRow(ui::PickerView& picker, int row, int component)
 {
     if (row < 0 || row >= numberOfRowsInComponent(picker, component))
         return {};
-    return ar_pickerData[static_cast<std::size_t>(component)].textAt(row);
+    return m_ar_pickerData[static_cast<std::size_t>(component)].textAt(row);
 }
 
 void TilewiseViewController::didSelectRow(ui::PickerView& picker, int row, int component)
@@ -51,18 +51,18 @@ void TilewiseViewController::didSelectRow(ui::PickerView& picker, int row, int c
 
 void TilewiseViewController::setPickerAt0(int component)
 {
-    if (!pickerView || component < 0 || component >= static_cast<int>(ar_pickerData.size()))
+    if (!m_pickerView || component < 0 || component >= static_cast<int>(m_ar_pickerData.size()))
         return;
-    const PickerRowList& list = ar_pickerData[static_cast<std::size_t>(component)];
+    const PickerRowList& list = m_ar_pickerData[static_cast<std::size_t>(component)];
     // The row whose value is 0: n + b - 1 with b the bottom value.
-    pickerView->selectRow(static_cast<int>(list.count() + list.last() - 1), component, false);
+    m_pickerView->selectRow(static_cast<int>(list.count() + list.last() - 1), component, false);
 }
 
 void TilewiseViewController::doResetPicker()
 {
-    if (!pickerView)
+    if (!m_pickerView)
         return;
-    for (int c = 0; c < pickerView->numberOfComponents(); ++c)
+    for (int c = 0; c < m_pickerView->numberOfComponents(); ++c)
         setPickerAt0(c);
 }
 
@@ -75,19 +75,19 @@ int TilewiseViewController::doCheckLowerLimAndSelect(int amount, int col)
 
 int TilewiseViewController::moveTotal(std::int64_t delta, int col)
 {
-    if (!pickerView || col < 0 || col >= static_cast<int>(ar_pickerData.size()))
+    if (!m_pickerView || col < 0 || col >= static_cast<int>(m_ar_pickerData.size()))
         return -1;
-    const PickerRowList& list = ar_pickerData[static_cast<std::size_t>(col)];
-    std::int64_t target = std::int64_t(pickerView->selectedRowInComponent(col)) - delta;
+    const PickerRowList& list = m_ar_pickerData[static_cast<std::size_t>(col)];
+    std::int64_t target = std::int64_t(m_pickerView->selectedRowInComponent(col)) - delta;
     if (target < kMoveMargin) {
         growTop(col, chunksFor(kMoveMargin - target));
-        target = std::int64_t(pickerView->selectedRowInComponent(col)) - delta;
+        target = std::int64_t(m_pickerView->selectedRowInComponent(col)) - delta;
     } else if (target >= std::int64_t(list.count()) - kMoveMargin) {
         growBottom(col, chunksFor(target - (std::int64_t(list.count()) - kMoveMargin) + 1));
     }
     // Where the list could not grow far enough the total stops at its end.
     const int row = static_cast<int>(std::clamp<std::int64_t>(target, 0, list.count() - 1));
-    pickerView->selectRow(row, col, false);
+    m_pickerView->selectRow(row, col, false);
     return row;
 }
 
@@ -109,23 +109,23 @@ void TilewiseViewController::incPickerLowerItem(int component, int inComponent)
 
 int TilewiseViewController::growTop(int col, std::int64_t rows)
 {
-    if (!pickerView || col < 0 || col >= static_cast<int>(ar_pickerData.size()))
+    if (!m_pickerView || col < 0 || col >= static_cast<int>(m_ar_pickerData.size()))
         return 0;
-    const PickerRowList& list = ar_pickerData[static_cast<std::size_t>(col)];
-    const int selected = pickerView->selectedRowInComponent(col);
+    const PickerRowList& list = m_ar_pickerData[static_cast<std::size_t>(col)];
+    const int selected = m_pickerView->selectedRowInComponent(col);
     const int before = list.count();
     AddItemToPicker(static_cast<int>(std::clamp<std::int64_t>(rows, 0, INT_MAX)), col, col);
     const int added = list.count() - before;
     if (added > 0)
-        pickerView->selectRow(selected + added, col, false);
+        m_pickerView->selectRow(selected + added, col, false);
     return added;
 }
 
 int TilewiseViewController::growBottom(int col, std::int64_t rows)
 {
-    if (col < 0 || col >= static_cast<int>(ar_pickerData.size()))
+    if (col < 0 || col >= static_cast<int>(m_ar_pickerData.size()))
         return 0;
-    const PickerRowList& list = ar_pickerData[static_cast<std::size_t>(col)];
+    const PickerRowList& list = m_ar_pickerData[static_cast<std::size_t>(col)];
     const int before = list.count();
     AddItemToPickerBottom(static_cast<int>(std::clamp<std::int64_t>(rows, 0, INT_MAX)), col, col);
     return list.count() - before;
@@ -135,30 +135,30 @@ int TilewiseViewController::growBottom(int col, std::int64_t rows)
 // or its end value would leave that range.
 void TilewiseViewController::AddItemToPicker(int count, int component, int inComponent)
 {
-    if (inComponent < 0 || inComponent >= static_cast<int>(ar_pickerData.size()))
+    if (inComponent < 0 || inComponent >= static_cast<int>(m_ar_pickerData.size()))
         return;
-    PickerRowList& list = ar_pickerData[static_cast<std::size_t>(inComponent)];
+    PickerRowList& list = m_ar_pickerData[static_cast<std::size_t>(inComponent)];
     const std::int64_t room = std::min<std::int64_t>(INT_MAX - std::int64_t(list.count()), INT_MAX - list.first());
     const int rows = static_cast<int>(std::clamp<std::int64_t>(count, 0, room));
     if (rows == 0)
         return;
     list.prepend(rows);
-    if (pickerView)
-        pickerView->reloadComponent(inComponent);
+    if (m_pickerView)
+        m_pickerView->reloadComponent(inComponent);
 }
 
 void TilewiseViewController::AddItemToPickerBottom(int count, int component, int inComponent)
 {
-    if (inComponent < 0 || inComponent >= static_cast<int>(ar_pickerData.size()))
+    if (inComponent < 0 || inComponent >= static_cast<int>(m_ar_pickerData.size()))
         return;
-    PickerRowList& list = ar_pickerData[static_cast<std::size_t>(inComponent)];
+    PickerRowList& list = m_ar_pickerData[static_cast<std::size_t>(inComponent)];
     const std::int64_t room = std::min<std::int64_t>(INT_MAX - std::int64_t(list.count()), list.last() - INT_MIN);
     const int rows = static_cast<int>(std::clamp<std::int64_t>(count, 0, room));
     if (rows == 0)
         return;
     list.append(rows);
-    if (pickerView)
-        pickerView->reloadComponent(inComponent);
+    if (m_pickerView)
+        m_pickerView->reloadComponent(inComponent);
 }
 
 // The store.
@@ -168,10 +168,10 @@ void TilewiseViewController::doUpdatePickerFromSql()
     doResetPicker();
     if (!isStoreOpen())
         return;
-    db::ResultSet rs = db->executeQuery("SELECT * FROM accuScore where gameId = ? order by time desc", {gameId});
+    db::ResultSet rs = m_db->executeQuery("SELECT * FROM accuScore where gameId = ? order by time desc", {m_gameId});
     if (rs.next()) {
         static const char* const columns[4] = {"player1", "player2", "player3", "player4"};
-        for (int i = 0; i < numPlayers && i < 4; ++i) {
+        for (int i = 0; i < m_numPlayers && i < 4; ++i) {
             const int total = rs.intForColumn(columns[i]);
             foundation::log("%d %d", {i, total});
             if (total != 0)

@@ -6,13 +6,17 @@
 
 void TilewiseViewController::doGotoRecordView()
 {
-    recordViewControlClass = std::make_shared<RecordViewControlClass>();
-    recordViewControlClass->presetPointer(gameId, db, this, scoreType);
-    auto listView = recordViewControlClass->view();
+    m_recordViewControlClass = std::make_shared<RecordViewControlClass>();
+    m_recordViewControlClass->presetPointer(m_gameId, m_db, this, m_scoreType);
+    auto listView = m_recordViewControlClass->view();
     listView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
                                   ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
     view()->addSubview(listView);
 }
+
+store::DealState TilewiseViewController::stateInForce() const { return {m_jong, m_wind, m_round}; }
+
+void TilewiseViewController::storeChanged() { doUpdatePickerFromSql(); }
 
 void TilewiseViewController::handleBtnRecord(ui::Control& sender)
 {

@@ -1,13 +1,16 @@
 #include "counter/TilewiseViewController.h"
 
+#include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "rules/RuleStore.h"
 #include "settings/SettingViewController.h"
 #include "store/RebuiltSnapshot.h"
+#include "store/StoreRows.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 
@@ -41,23 +44,38 @@ void storeNamePreferences(const Names& names)
     defaults.synchronize();
 }
 
-// The names snapshot, the score type and, when the type changed, the totals
-// rebuilt under it: stored together or not at all.
-bool storeSettings(TilewiseViewController& counter, const Names& names, int oldType)
+bool halving() { return ModelManager::sharedWrapper().isDivideChiMoScoreBy2(); }
+
+// The names snapshot, the score type, the game's rules when they changed and,
+// when the type or the rules changed, the totals rebuilt under them: stored
+// together or not at all.
+bool storeSettings(TilewiseViewController& counter, const Names& names, int oldType, const rules::RuleSet* newRules)
 {
-    if (!counter.db || !counter.db->isOpen())
+    if (!counter.db() || !counter.db()->isOpen())
         return false;
-    store::WriteGroup group(*counter.db);
-    group.run("insert into playerName (player1, player2, player3, player4, time) values (?, ?, ?, ?, ?)",
-              {names[0], names[1], names[2], names[3], store::Timestamps::next()});
-    group.run("update setting set scoreType = ?", {counter.scoreType});
+    store::WriteGroup group(*counter.db());
+    store::appendNamesSnapshot(group, names);
+    group.run("update setting set scoreType = ?", {counter.scoreType()});
     // A setting table found without its row would drop every choice made
     // here at the next start; the first confirmation gives it the row.
     group.run("insert into setting (scoreType) select ? where not exists (select 1 from setting)",
-              {counter.scoreType});
-    if (counter.scoreType != oldType)
-        store::appendRebuiltSnapshot(group, *counter.db, counter.gameId, counter.scoreType);
+              {counter.scoreType()});
+    if (newRules)
+        rules::appendRuleSet(group, counter.gameId(), *newRules, store::Timestamps::next());
+    if (counter.scoreType() != oldType || newRules)
+        store::appendRebuiltSnapshot(group, *counter.db(), counter.gameId(), counter.scoreType(), halving());
     return group.commit();
+}
+
+// The halving switch re-prices the game at once, as a change of type does.
+void storeRepriced(TilewiseViewController& counter)
+{
+    if (!counter.db() || !counter.db()->isOpen())
+        return;
+    store::WriteGroup group(*counter.db());
+    store::appendRebuiltSnapshot(group, *counter.db(), counter.gameId(), counter.scoreType(), halving());
+    group.commit();
+    counter.doUpdatePickerFromSql();
 }
 
 } // namespace
@@ -68,38 +86,45 @@ void TilewiseViewController::handleBtnSettings()
     // One registration at a time, whatever became of the screen opened before.
     center.removeObserver(this, SettingViewController::kSettingDone);
     center.addObserver(this, SettingViewController::kSettingDone, [this] { doUpdateSettingFromSettingView(); });
-    settingViewController = std::make_shared<SettingViewController>();
-    settingViewController->setCancelHandler([this] {
+    m_settingViewController = std::make_shared<SettingViewController>();
+    m_settingViewController->setCancelHandler([this] {
         foundation::NotificationCenter::defaultCenter().removeObserver(this, SettingViewController::kSettingDone);
     });
-    view()->addSubview(settingViewController->view());
-    settingViewController->presetSetting(segmentTitle(segName(), 0), segmentTitle(segName(), 1),
-                                         segmentTitle(segName(), 2), segmentTitle(segName(), 3), scoreType);
+    m_settingViewController->setHalvingHandler([this] { storeRepriced(*this); });
+    view()->addSubview(m_settingViewController->view());
+    m_settingViewController->presetSetting(segmentTitle(segName(), 0), segmentTitle(segName(), 1),
+                                           segmentTitle(segName(), 2), segmentTitle(segName(), 3), m_scoreType);
+    if (m_db && m_db->isOpen())
+        m_settingViewController->presetRules(rules::ruleSetInForce(*m_db, m_gameId));
 }
 
 void TilewiseViewController::doUpdateSettingFromSettingView()
 {
-    if (!settingViewController)
+    if (!m_settingViewController)
         return;
-    SettingViewController& screen = *settingViewController;
+    SettingViewController& screen = *m_settingViewController;
     Names names = {textOf(screen.txtName0()), textOf(screen.txtName1()), textOf(screen.txtName2()),
                    textOf(screen.txtName3())};
-    int oldType = scoreType;
+    int oldType = m_scoreType;
     // Only the two tables exist; no selection keeps the type in force.
     if (screen.segScoreType() && (screen.segScoreType()->selectedSegmentIndex() == 0 ||
                                   screen.segScoreType()->selectedSegmentIndex() == 1))
-        scoreType = screen.segScoreType()->selectedSegmentIndex();
-    for (int i = 0; i < numPlayers && i < 4; ++i) {
+        m_scoreType = screen.segScoreType()->selectedSegmentIndex();
+    for (int i = 0; i < m_numPlayers && i < 4; ++i) {
         setSegmentTitle(segName(), names[static_cast<std::size_t>(i)], i);
         setSegmentTitle(segNameLoser(), names[static_cast<std::size_t>(i)], i);
     }
     storeNamePreferences(names);
-    bool stored = storeSettings(*this, names, oldType);
+    const rules::RuleSet inForce =
+        m_db && m_db->isOpen() ? rules::ruleSetInForce(*m_db, m_gameId) : rules::RuleSet {};
+    const rules::RuleSet chosenRules = screen.chosenRuleSet();
+    const bool rulesChanged = !chosenRules.valuesLike(inForce);
+    bool stored = storeSettings(*this, names, oldType, rulesChanged ? &chosenRules : nullptr);
     // After a rollback the old type is the one stored, and the wheels show
     // the snapshot the store holds.
     if (!stored)
-        scoreType = oldType;
-    if (!stored || scoreType != oldType)
+        m_scoreType = oldType;
+    if (!stored || m_scoreType != oldType || rulesChanged)
         doUpdatePickerFromSql();
     screen.view()->removeFromSuperview();
     foundation::NotificationCenter::defaultCenter().removeObserver(this, SettingViewController::kSettingDone);

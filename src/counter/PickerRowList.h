@@ -8,6 +8,9 @@
 // and a row's text is formatted only when the picker asks for it.
 class PickerRowList {
 public:
+    // Rows one growth adds at an end; a fresh list holds one on each side of 0.
+    static constexpr int kChunk = 12288;
+
     PickerRowList(std::int64_t topValue, int count) : m_top(topValue), m_count(count) {}
 
     int count() const { return m_count; }

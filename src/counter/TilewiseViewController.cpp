@@ -17,14 +17,13 @@
 #include "scoring/Common.h"
 #include "store/SchemaPreparation.h"
 #include "store/StorePaths.h"
+#include "store/StoreRows.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 
 #include <ctime>
 
 namespace {
-
-constexpr int kChunk = 12288;
 
 // The store, opened in a documents directory that exists; nullptr otherwise.
 std::shared_ptr<db::Database> openStore()
@@ -41,7 +40,7 @@ std::shared_ptr<db::Database> openStore()
 
 TilewiseViewController::TilewiseViewController()
 {
-    bindOutlet("pickerView", pickerView);
+    bindOutlet("pickerView", m_pickerView);
     bindOutlet("segName", m_segName);
     bindOutlet("segNameLoser", m_segNameLoser);
     bindOutlet("btnDice", m_btnDice);
@@ -70,25 +69,26 @@ void TilewiseViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
     foundation::seedRandom(static_cast<unsigned>(std::time(nullptr)));
-    scoreType = 0;
+    m_scoreType = 0;
     ui::Application::shared().setIdleTimerDisabled(true);
 
-    db = openStore();
-    if (!db) {
+    m_db = openStore();
+    if (!m_db) {
         foundation::log("Could not open db.");
         return;
     }
-    store::SchemaResult schema = store::prepareSchema(*db);
-    scoreType = schema.scoreType;
-    store::Timestamps::seedFromStore(*db);
+    store::SchemaResult schema = store::prepareSchema(*m_db);
+    m_scoreType = schema.scoreType;
+    store::Timestamps::seedFromStore(*m_db);
 
-    numPlayers = 4;
-    wind = round = jong = 0;
-    gameId = generateUuidString();
+    m_numPlayers = 4;
+    m_wind = m_round = m_jong = 0;
+    m_gameId = generateUuidString();
     placePickerAndLabels();
-    ar_pickerData.assign(static_cast<std::size_t>(numPlayers), PickerRowList(kChunk, 2 * kChunk + 1));
-    if (pickerView)
-        pickerView->reloadAllComponents();
+    m_ar_pickerData.assign(static_cast<std::size_t>(m_numPlayers),
+                           PickerRowList(PickerRowList::kChunk, 2 * PickerRowList::kChunk + 1));
+    if (m_pickerView)
+        m_pickerView->reloadAllComponents();
     ModelManager::sharedWrapper().setIsDivideChiMoScoreBy2(
         foundation::UserDefaults::standardUserDefaults().boolForKey(prefs::kIsDivideChiMoScoreBy2));
     if (m_btnDice)
@@ -97,7 +97,7 @@ void TilewiseViewController::viewDidLoad()
     styleFanButtons();
     styleActionButtons();
     insertBackgroundGradient();
-    foundation::log("gened. %@", {gameId});
+    foundation::log("gened. %@", {m_gameId});
     resumeGame();
     doUpdatePickerFromSql();
     if (schema.playerNameCreated)
@@ -108,12 +108,12 @@ void TilewiseViewController::viewDidLoad()
 void TilewiseViewController::showPlayerNames()
 {
     auto names = prefs::playerNames();
-    ar_Name.assign(names.begin(), names.end());
-    for (int i = 0; i < static_cast<int>(ar_Name.size()); ++i) {
+    m_ar_Name.assign(names.begin(), names.end());
+    for (int i = 0; i < static_cast<int>(m_ar_Name.size()); ++i) {
         if (m_segName)
-            m_segName->setTitle(ar_Name[static_cast<std::size_t>(i)], i);
+            m_segName->setTitle(m_ar_Name[static_cast<std::size_t>(i)], i);
         if (m_segNameLoser)
-            m_segNameLoser->setTitle(ar_Name[static_cast<std::size_t>(i)], i);
+            m_segNameLoser->setTitle(m_ar_Name[static_cast<std::size_t>(i)], i);
     }
     if (m_segNameLoser)
         m_segNameLoser->setTitle("自摸", 4);
@@ -121,42 +121,41 @@ void TilewiseViewController::showPlayerNames()
 
 void TilewiseViewController::writeFirstNamesSnapshot()
 {
-    store::WriteGroup group(*db);
-    group.run("insert into playerName (player1, player2, player3, player4, time) values (?, ?, ?, ?, ?)",
-              {ar_Name.at(0), ar_Name.at(1), ar_Name.at(2), ar_Name.at(3), store::Timestamps::next()});
+    store::WriteGroup group(*m_db);
+    store::appendNamesSnapshot(group, {m_ar_Name.at(0), m_ar_Name.at(1), m_ar_Name.at(2), m_ar_Name.at(3)});
     group.commit();
 }
 
 void TilewiseViewController::resumeGame()
 {
-    db::ResultSet rs = db->executeQuery("SELECT * FROM score order by time desc");
+    db::ResultSet rs = m_db->executeQuery("SELECT * FROM score order by time desc");
     if (rs.next()) {
-        jong = rs.intForColumn("jong");
-        wind = rs.intForColumn("wind");
-        round = rs.intForColumn("round");
-        winIdx = rs.intForColumn("winIdx");
+        m_jong = rs.intForColumn("jong");
+        m_wind = rs.intForColumn("wind");
+        m_round = rs.intForColumn("round");
+        m_winIdx = rs.intForColumn("winIdx");
         // The game identifier is never empty, whatever a row holds.
         if (auto stored = rs.stringForColumn("gameId"); stored && !stored->empty())
-            gameId = *stored;
+            m_gameId = *stored;
         int rowLoserIdx = rs.intForColumn("loserIdx");
         int rowMultipler = rs.intForColumn("multipler");
-        foundation::log("loaded. %@ %d %d %d", {gameId, winIdx, rowLoserIdx, rowMultipler});
+        foundation::log("loaded. %@ %d %d %d", {m_gameId, m_winIdx, rowLoserIdx, rowMultipler});
         // A stored row outside 0-3 would index past the labels and the wind names.
-        jong = ((jong % 4) + 4) % 4;
-        wind = ((wind % 4) + 4) % 4;
-        round = ((round % 4) + 4) % 4;
+        m_jong = ((m_jong % 4) + 4) % 4;
+        m_wind = ((m_wind % 4) + 4) % 4;
+        m_round = ((m_round % 4) + 4) % 4;
         // Replay only the advance that live play made after this row: a hand
         // the dealer did not win. State rows (fan -1) are stored as left.
-        if (rowMultipler >= 0 && jong != winIdx) {
+        if (rowMultipler >= 0 && m_jong != m_winIdx) {
             doIncRound();
-            jong = round;
+            m_jong = m_round;
         }
     } else {
         // Wheels turned by hand before the first hand keep their game.
-        db::ResultSet snapshots = db->executeQuery("SELECT gameId FROM accuScore order by time desc");
+        db::ResultSet snapshots = m_db->executeQuery("SELECT gameId FROM accuScore order by time desc");
         if (snapshots.next())
             if (auto stored = snapshots.stringForColumn("gameId"); stored && !stored->empty())
-                gameId = *stored;
+                m_gameId = *stored;
         snapshots.close();
     }
     showWindAndRound();
@@ -165,18 +164,18 @@ void TilewiseViewController::resumeGame()
 
 void TilewiseViewController::viewDidUnload()
 {
-    if (bannerView_)
-        bannerView_->removeFromSuperview();
-    bannerView_.reset();
-    ar_pickerData.clear();
-    ar_button.clear();
-    ar_btnMultipler.clear();
-    if (db)
-        db->close();
+    if (m_bannerView)
+        m_bannerView->removeFromSuperview();
+    m_bannerView.reset();
+    m_ar_pickerData.clear();
+    m_ar_button.clear();
+    m_ar_btnMultipler.clear();
+    if (m_db)
+        m_db->close();
     ui::ViewController::viewDidUnload();
 }
 
-bool TilewiseViewController::isStoreOpen() const { return db && db->isOpen() && numPlayers > 0; }
+bool TilewiseViewController::isStoreOpen() const { return m_db && m_db->isOpen() && m_numPlayers > 0; }
 
 bool TilewiseViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation)
 {

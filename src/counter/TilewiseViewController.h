@@ -7,6 +7,7 @@
 #include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/ViewController.h"
+#include "records/RecordsDelegate.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,8 @@ class TilewiseViewController : public ui::ViewController,
                                public ui::PickerViewDataSource,
                                public ui::PickerViewDelegate,
                                public ui::AlertViewDelegate,
-                               public ui::ActionSheetDelegate {
+                               public ui::ActionSheetDelegate,
+                               public RecordsDelegate {
 public:
     TilewiseViewController();
     ~TilewiseViewController() override;
@@ -93,6 +95,8 @@ public:
 
     // Record history.
     void doGotoRecordView();
+    store::DealState stateInForce() const override;
+    void storeChanged() override;
 
     // Settings.
     void handleBtnSettings();
@@ -119,28 +123,28 @@ public:
     const std::shared_ptr<ui::Button>& btnRound() const { return m_btnRound; }
     void setBtnRound(std::shared_ptr<ui::Button> button) { m_btnRound = std::move(button); }
 
-    // Fields, in declaration order of the screen's state.
-    std::shared_ptr<ui::PickerView> pickerView;
-    std::shared_ptr<ads::BannerView> bannerView_;
-    // Owned here; the record screens borrow it.
-    std::shared_ptr<db::Database> db;
-    std::shared_ptr<RecordViewControlClass> recordViewControlClass;
-    std::vector<std::shared_ptr<ui::Button>> ar_btnMultipler;
-    std::vector<std::shared_ptr<ui::Button>> ar_button;
-    int numPlayers = 0;
-    std::vector<PickerRowList> ar_pickerData;
-    std::vector<std::string> ar_Name;
-    int winIdx = 0;
-    int loserIdx = 0;
-    int winScore = 0;
-    int loserScore = 0;
-    int wind = 0;
-    int round = 0;
-    int jong = 0;
-    int multipler = 0;
-    std::string gameId;
-    int scoreType = 0;
-    std::shared_ptr<SettingViewController> settingViewController;
+    // The screen's state, in declaration order, read-only: the operations
+    // above are what change it.
+    const std::shared_ptr<ui::PickerView>& pickerView() const { return m_pickerView; }
+    const std::shared_ptr<ads::BannerView>& bannerView_() const { return m_bannerView; }
+    const std::shared_ptr<db::Database>& db() const { return m_db; }
+    const std::shared_ptr<RecordViewControlClass>& recordViewControlClass() const { return m_recordViewControlClass; }
+    const std::vector<std::shared_ptr<ui::Button>>& ar_btnMultipler() const { return m_ar_btnMultipler; }
+    const std::vector<std::shared_ptr<ui::Button>>& ar_button() const { return m_ar_button; }
+    int numPlayers() const { return m_numPlayers; }
+    const std::vector<PickerRowList>& ar_pickerData() const { return m_ar_pickerData; }
+    const std::vector<std::string>& ar_Name() const { return m_ar_Name; }
+    int winIdx() const { return m_winIdx; }
+    int loserIdx() const { return m_loserIdx; }
+    int winScore() const { return m_winScore; }
+    int loserScore() const { return m_loserScore; }
+    int wind() const { return m_wind; }
+    int round() const { return m_round; }
+    int jong() const { return m_jong; }
+    int multipler() const { return m_multipler; }
+    const std::string& gameId() const { return m_gameId; }
+    int scoreType() const { return m_scoreType; }
+    const std::shared_ptr<SettingViewController>& settingViewController() const { return m_settingViewController; }
 
 private:
     // The last step of the load: the banner at the foot of the screen.
@@ -180,4 +184,26 @@ private:
     std::shared_ptr<ui::Button> m_btnFacebook;
     std::shared_ptr<ui::Button> m_btnWind;
     std::shared_ptr<ui::Button> m_btnRound;
+
+    std::shared_ptr<ui::PickerView> m_pickerView;
+    std::shared_ptr<ads::BannerView> m_bannerView;
+    // Owned here; the record screens borrow it.
+    std::shared_ptr<db::Database> m_db;
+    std::shared_ptr<RecordViewControlClass> m_recordViewControlClass;
+    std::vector<std::shared_ptr<ui::Button>> m_ar_btnMultipler;
+    std::vector<std::shared_ptr<ui::Button>> m_ar_button;
+    int m_numPlayers = 0;
+    std::vector<PickerRowList> m_ar_pickerData;
+    std::vector<std::string> m_ar_Name;
+    int m_winIdx = 0;
+    int m_loserIdx = 0;
+    int m_winScore = 0;
+    int m_loserScore = 0;
+    int m_wind = 0;
+    int m_round = 0;
+    int m_jong = 0;
+    int m_multipler = 0;
+    std::string m_gameId;
+    int m_scoreType = 0;
+    std::shared_ptr<SettingViewController> m_settingViewController;
 };

@@ -1,6 +1,6 @@
 #include "records/EditRecordViewCtrl.h"
 
-#include "counter/TilewiseViewController.h"
+#include "app/ModelManager.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -9,9 +9,10 @@
 #include "platform/ui/SegmentedControl.h"
 #include "records/RecordNames.h"
 #include "records/RecordViewControlClass.h"
+#include "records/RecordsDelegate.h"
 #include "scoring/Common.h"
 #include "store/RebuiltSnapshot.h"
-#include "store/Timestamps.h"
+#include "store/StoreRows.h"
 #include "store/WriteGroup.h"
 
 namespace {
@@ -36,7 +37,7 @@ EditRecordViewCtrl::~EditRecordViewCtrl() = default;
 
 void EditRecordViewCtrl::presetPointer(std::string gameId_, std::shared_ptr<db::Database> db_,
                                        RecordViewControlClass* recordViewControlClass_,
-                                       TilewiseViewController* tilewiseViewController_)
+                                       RecordsDelegate* tilewiseViewController_)
 {
     gameId = std::move(gameId_);
     db = std::move(db_);
@@ -119,20 +120,16 @@ void EditRecordViewCtrl::btnMultiplerClicked(ui::Control& sender)
     loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
     multipler = sender.tag();
     if (winIdx >= 0 && loserIdx >= 0 && winIdx != loserIdx) {
-        int points = Common::doCalcScore(scoreType, multipler);
+        // A correction is valued as the rebuild values it: no halving.
+        Common::HandValue value = Common::valueHand(scoreType, multipler, loserIdx, false);
         auto* button = dynamic_cast<ui::Button*>(&sender);
         foundation::log("button value %@ %d %d, %d %d",
                         {button ? button->titleForState(ui::ControlState::Normal) : std::string(), winIdx, loserIdx,
-                         multipler, points});
-        // A correction is valued as the rebuild values it: no halving.
-        Common::WinLoserScore amounts = Common::calcWinLoserScore(points, loserIdx, false);
-        winScore = amounts.winScore;
-        loserScore = amounts.loserScore;
-        std::string winner = m_segName->titleForSegmentAtIndex(winIdx);
-        std::string message = loserIdx == 4
-            ? foundation::stringWithFormat("%@驘了%d點，其餘各輸了%d點", {winner, winScore, loserScore})
-            : foundation::stringWithFormat("%@驘了%d點，%@輸了%d點",
-                  {winner, points, m_segName->titleForSegmentAtIndex(loserIdx), points});
+                         multipler, value.points});
+        winScore = value.winScore;
+        loserScore = value.loserScore;
+        std::string message = Common::handMessage(m_segName->titleForSegmentAtIndex(winIdx),
+                                                  m_segName->titleForSegmentAtIndex(loserIdx), loserIdx, value, false);
         ui::AlertView::create(kCorrectionTitle, message, this, "取消", std::string("確定"))->show();
     }
     sender.resignFirstResponder();
@@ -189,18 +186,15 @@ void EditRecordViewCtrl::saveStateRow(store::WriteGroup& group)
         group.fail("no counter screen to take the state from");
         return;
     }
-    const TilewiseViewController& counter = *tilewiseViewController;
-    group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, "
-              "winIdx, loserIdx) values (0, 0, 0, 0, ?, ?, -1, ?, ?, ?, NULL, NULL)",
-              {store::Timestamps::next(), gameId, counter.jong, counter.wind, counter.round});
+    store::appendStateRow(group, gameId, tilewiseViewController->stateInForce());
 }
 
 void EditRecordViewCtrl::doUpdateAccuScore(store::WriteGroup& group)
 {
-    store::appendRebuiltSnapshot(group, *db, gameId, scoreType);
+    store::appendRebuiltSnapshot(group, *db, gameId, scoreType, ModelManager::sharedWrapper().isDivideChiMoScoreBy2());
     group.commit();
     if (recordViewControlClass)
         recordViewControlClass->doUpdateListData();
     if (tilewiseViewController)
-        tilewiseViewController->doUpdatePickerFromSql();
+        tilewiseViewController->storeChanged();
 }

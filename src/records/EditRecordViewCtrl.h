@@ -19,7 +19,7 @@ class Label;
 class SegmentedControl;
 }
 class RecordViewControlClass;
-class TilewiseViewController;
+class RecordsDelegate;
 
 // Corrects or deletes one stored hand, laid over the record list. A confirmed
 // change is one write group: the hand's row, a state row that keeps what a
@@ -31,7 +31,7 @@ public:
 
     // Before the view loads.
     void presetPointer(std::string gameId, std::shared_ptr<db::Database> db,
-                       RecordViewControlClass* recordViewControlClass, TilewiseViewController* tilewiseViewController);
+                       RecordViewControlClass* recordViewControlClass, RecordsDelegate* tilewiseViewController);
     void viewDidLoad() override;
     void viewDidUnload() override;
     // Right after the view loaded: fills the screen and preselects the hand.
@@ -73,7 +73,7 @@ public:
     int scoreType = 0;
     // Non-owning: the list owns this editor, the counter screen owns the list.
     RecordViewControlClass* recordViewControlClass = nullptr;
-    TilewiseViewController* tilewiseViewController = nullptr;
+    RecordsDelegate* tilewiseViewController = nullptr;
 
 private:
     void loadHand();

@@ -21,7 +21,7 @@ RecordViewControlClass::RecordViewControlClass()
 RecordViewControlClass::~RecordViewControlClass() = default;
 
 void RecordViewControlClass::presetPointer(std::string gameId_, std::shared_ptr<db::Database> db_,
-                                           TilewiseViewController* tilewiseViewController_, int scoreType_)
+                                           RecordsDelegate* tilewiseViewController_, int scoreType_)
 {
     gameId = std::move(gameId_);
     db = std::move(db_);

@@ -18,7 +18,7 @@ class Control;
 class TableView;
 }
 class EditRecordViewCtrl;
-class TilewiseViewController;
+class RecordsDelegate;
 
 // The list of the stored hands of the game, laid over the counter screen.
 // It reads the store and never writes it; a swipe opens the editor.
@@ -31,7 +31,7 @@ public:
 
     // Before the view loads: loading reads the store.
     void presetPointer(std::string gameId, std::shared_ptr<db::Database> db,
-                       TilewiseViewController* tilewiseViewController, int scoreType);
+                       RecordsDelegate* tilewiseViewController, int scoreType);
     void viewDidLoad() override;
     void doUpdateListData();
     void doGotoEditView();
@@ -61,7 +61,7 @@ public:
     // The counter screen's connection: it opens and closes it.
     std::shared_ptr<db::Database> db;
     // Non-owning: the counter screen owns this list and outlives it.
-    TilewiseViewController* tilewiseViewController = nullptr;
+    RecordsDelegate* tilewiseViewController = nullptr;
     std::shared_ptr<EditRecordViewCtrl> editRecordViewCtrl;
 
 private:

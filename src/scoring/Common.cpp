@@ -57,6 +57,22 @@ Common::WinLoserScore Common::calcWinLoserScore(int points, int loserIdx, bool h
     return amounts;
 }
 
+Common::HandValue Common::valueHand(int scoreType, int fan, int loserIdx, bool halve)
+{
+    int points = doCalcScore(scoreType, fan);
+    WinLoserScore amounts = calcWinLoserScore(points, loserIdx, halve);
+    return {points, amounts.winScore, amounts.loserScore};
+}
+
+std::string Common::handMessage(const std::string& winner, const std::string& loser, int loserIdx,
+                                const HandValue& value, bool halve)
+{
+    if (loserIdx == 4)
+        return foundation::stringWithFormat(halve ? "%@驘了%d點，其餘各輸了%d點 (自摸點數除2)" : "%@驘了%d點，其餘各輸了%d點",
+                                            {winner, value.winScore, value.loserScore});
+    return foundation::stringWithFormat("%@驘了%d點，%@輸了%d點", {winner, value.points, loser, value.points});
+}
+
 Common::HandDeltas Common::calcHandDeltas(int winIdx, int loserIdx, int winScore, int loserScore)
 {
     int payment = saturatedNegation(loserScore);
@@ -80,16 +96,21 @@ std::string Common::intToWind(int windIdx)
 
 std::array<int, 4> Common::calcAccuScore(db::Database& db, std::string_view gameId, int scoreType)
 {
+    return calcAccuScore(db, gameId, scoreType, RebuildTerms {});
+}
+
+std::array<int, 4> Common::calcAccuScore(db::Database& db, std::string_view gameId, int scoreType,
+    const RebuildTerms& terms)
+{
     std::array<std::int64_t, 4> sums {};
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        sums[i] = terms.adjustments[i];
     db::ResultSet rs = db.executeQuery("SELECT * FROM score where gameId = ?", {gameId});
     while (rs.next()) {
-        int winIdx = rs.intForColumn("winIdx");
-        int loserIdx = rs.intForColumn("loserIdx");
-        int points = doCalcScore(scoreType, rs.intForColumn("multipler"));
-        WinLoserScore amounts = calcWinLoserScore(points, loserIdx, false);
-        HandDeltas deltas = calcHandDeltas(winIdx, loserIdx, amounts.winScore, amounts.loserScore);
+        Settlement hand = settleHand(scoreType, terms.rules, terms.halve, rs.intForColumn("winIdx"),
+                                     rs.intForColumn("loserIdx"), rs.intForColumn("multipler"));
         for (std::size_t i = 0; i < sums.size(); ++i)
-            sums[i] += deltas.change[i];
+            sums[i] += hand.deltas.change[i];
     }
     rs.close();
     std::array<int, 4> totals {clampToInt(sums[0]), clampToInt(sums[1]), clampToInt(sums[2]), clampToInt(sums[3])};

@@ -1,24 +1,34 @@
 #pragma once
 
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "rules/RuleSet.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace ui {
+class Button;
 class Control;
+class Label;
+class View;
 class SegmentedControl;
 class Switch;
 class TextField;
 }
 
-// Collects the player names and the score type for the counter screen, which
-// applies them when "SettingDone" is posted. The halving switch saves itself.
-class SettingViewController : public ui::ViewController, public ui::TextFieldDelegate {
+// Collects the player names, the score type and the game's house rules for
+// the counter screen, which applies them when "SettingDone" is posted. The
+// halving switch saves itself. A change of rules is posted only once the
+// players agreed that it re-prices the game.
+class SettingViewController : public ui::ViewController,
+                              public ui::TextFieldDelegate,
+                              public ui::AlertViewDelegate {
 public:
     static constexpr const char* kSettingDone = "SettingDone";
+    static constexpr const char* kRulesAlertTitle = "規則";
 
     SettingViewController();
     ~SettingViewController() override;
@@ -30,6 +40,17 @@ public:
     void handleSwiDivide(ui::Control& sender);
     void handleBtnOk();
     void handleBtnCancel();
+
+    // The rules section: a panel over the screen, opened from the rules line.
+    void presetRules(const rules::RuleSet& rules);
+    // The rules as chosen; what no control offers (the stake) stays as preset.
+    rules::RuleSet chosenRuleSet() const;
+    void handleBtnRules();
+    void handleBtnRulesDone();
+    void handleRuleChanged(ui::Control& sender);
+    void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+    // Told when the halving switch has saved its new state.
+    void setHalvingHandler(std::function<void()> handler) { m_halvingHandler = std::move(handler); }
 
     // Told after Cancel has closed the screen, so that the opener can let go
     // of its registration.
@@ -48,7 +69,20 @@ public:
     const std::shared_ptr<ui::Switch>& swiDivide2() const { return m_swiDivide2; }
     void setSwiDivide2(std::shared_ptr<ui::Switch> control) { m_swiDivide2 = std::move(control); }
 
+    const std::shared_ptr<ui::Button>& btnRules() const { return m_btnRules; }
+    const std::shared_ptr<ui::View>& viewRules() const { return m_viewRules; }
+    const std::shared_ptr<ui::SegmentedControl>& segPayment() const { return m_segPayment; }
+    const std::shared_ptr<ui::SegmentedControl>& segMinFan() const { return m_segMinFan; }
+    const std::shared_ptr<ui::SegmentedControl>& segCapFan() const { return m_segCapFan; }
+    const std::shared_ptr<ui::SegmentedControl>& segFalseWin() const { return m_segFalseWin; }
+    const std::shared_ptr<ui::SegmentedControl>& segAfterDraw() const { return m_segAfterDraw; }
+    const std::shared_ptr<ui::Switch>& swiExtraFans() const { return m_swiExtraFans; }
+    const std::shared_ptr<ui::Label>& lblRuleNote() const { return m_lblRuleNote; }
+
 private:
+    void showRules();
+    int chosenScoreType() const;
+
     std::shared_ptr<ui::SegmentedControl> m_segScoreType;
     std::shared_ptr<ui::TextField> m_txtName0;
     std::shared_ptr<ui::TextField> m_txtName1;
@@ -56,4 +90,16 @@ private:
     std::shared_ptr<ui::TextField> m_txtName3;
     std::shared_ptr<ui::Switch> m_swiDivide2;
     std::function<void()> m_cancelHandler;
+    std::function<void()> m_halvingHandler;
+    std::shared_ptr<ui::Button> m_btnRules;
+    std::shared_ptr<ui::View> m_viewRules;
+    std::shared_ptr<ui::SegmentedControl> m_segPayment;
+    std::shared_ptr<ui::SegmentedControl> m_segMinFan;
+    std::shared_ptr<ui::SegmentedControl> m_segCapFan;
+    std::shared_ptr<ui::SegmentedControl> m_segFalseWin;
+    std::shared_ptr<ui::SegmentedControl> m_segAfterDraw;
+    std::shared_ptr<ui::Switch> m_swiExtraFans;
+    std::shared_ptr<ui::Label> m_lblRuleNote;
+    rules::RuleSet m_presetRules;
+    int m_presetScoreType = 0;
 };

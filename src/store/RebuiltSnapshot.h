@@ -10,9 +10,11 @@ namespace store {
 
 class WriteGroup;
 
-// Recomputes the game's totals from its stored hands under the score type and
-// adds them to the group as the newest snapshot. A rebuild whose query could
-// not run fails the group, rather than storing zeros as the totals in force.
-void appendRebuiltSnapshot(WriteGroup& group, db::Database& db, std::string_view gameId, int scoreType);
+// Recomputes the game's totals from its stored hands under the score type,
+// the game's rule set as the group has it and the halving option in force,
+// adds the game's hand-turned adjustments, and adds the totals to the group
+// as the newest snapshot. A rebuild whose reads could not run fails the
+// group, rather than storing zeros as the totals in force.
+void appendRebuiltSnapshot(WriteGroup& group, db::Database& db, std::string_view gameId, int scoreType, bool halve);
 
 } // namespace store

@@ -92,7 +92,7 @@ bool CrashDriver::perform(const CrashOp& op, std::string& why)
     case CrashOpKind::Correction:
     case CrashOpKind::Deletion: return changeListedHand(op, why);
     case CrashOpKind::Settings: return changeSettings(op, why);
-    case CrashOpKind::HalvingToggle: return toggleHalving(why);
+    case CrashOpKind::HalvingToggle: return toggleHalving(op, why);
     case CrashOpKind::Reset: return reset(why);
     }
     return false;
@@ -106,7 +106,7 @@ bool CrashDriver::playHand(const CrashOp& op, std::string& why)
 
 bool CrashDriver::turnWheel(const CrashOp& op, std::string& why)
 {
-    auto& picker = m_counter.pickerView;
+    auto& picker = m_counter.pickerView();
     if (!require(picker != nullptr, "the picker", why))
         return false;
     // Rows run from the largest total down, one apart.
@@ -118,7 +118,7 @@ bool CrashDriver::changeListedHand(const CrashOp& op, std::string& why)
 {
     if (!tapView(m_counter.btnRecord(), "the record button", why))
         return false;
-    auto list = m_counter.recordViewControlClass;
+    auto list = m_counter.recordViewControlClass();
     auto table = list ? list->tvHist() : nullptr;
     auto path = ui::IndexPath::forRow(op.index, 0);
     if (!require(table && player.swipeRow(*table, path) == std::optional<std::string>("更正"), "the swipe", why) ||
@@ -140,14 +140,14 @@ bool CrashDriver::openSettings(std::string& why)
 {
     return tapView(m_counter.btnMenu(), "the menu button", why) &&
            require(player.chooseActionSheetItem("設定"), "設定", why) &&
-           require(m_counter.settingViewController != nullptr, "the settings screen", why);
+           require(m_counter.settingViewController() != nullptr, "the settings screen", why);
 }
 
 bool CrashDriver::changeSettings(const CrashOp& op, std::string& why)
 {
     if (!openSettings(why))
         return false;
-    SettingViewController& screen = *m_counter.settingViewController;
+    SettingViewController& screen = *m_counter.settingViewController();
     bool typed = typeName(screen.txtName0(), op.names[0], why) && typeName(screen.txtName1(), op.names[1], why) &&
                  typeName(screen.txtName2(), op.names[2], why) && typeName(screen.txtName3(), op.names[3], why);
     return typed &&
@@ -156,12 +156,19 @@ bool CrashDriver::changeSettings(const CrashOp& op, std::string& why)
            tapView(controlWithAction(*screen.view(), "handleBtnOk"), "the OK button", why);
 }
 
-bool CrashDriver::toggleHalving(std::string& why)
+// A switch that a kill left saved but not yet re-priced is turned off and on
+// again, so that the step ends re-priced whatever it starts from.
+bool CrashDriver::toggleHalving(const CrashOp& op, std::string& why)
 {
     if (!openSettings(why))
         return false;
-    SettingViewController& screen = *m_counter.settingViewController;
-    return require(screen.swiDivide2() && player.toggleSwitch(*screen.swiDivide2()), "the halving switch", why) &&
+    SettingViewController& screen = *m_counter.settingViewController();
+    auto& control = screen.swiDivide2();
+    if (!require(control != nullptr, "the halving switch", why))
+        return false;
+    if (control->isOn() == op.halving && !require(player.toggleSwitch(*control), "the halving switch", why))
+        return false;
+    return require(player.toggleSwitch(*control), "the halving switch", why) &&
            tapView(controlWithAction(*screen.view(), "handleBtnCancel"), "the cancel button", why);
 }
 

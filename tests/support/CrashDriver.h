@@ -28,7 +28,7 @@ private:
     bool turnWheel(const CrashOp& op, std::string& why);
     bool changeListedHand(const CrashOp& op, std::string& why);
     bool changeSettings(const CrashOp& op, std::string& why);
-    bool toggleHalving(std::string& why);
+    bool toggleHalving(const CrashOp& op, std::string& why);
     bool reset(std::string& why);
     bool openSettings(std::string& why);
 

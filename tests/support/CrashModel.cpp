@@ -38,12 +38,14 @@ std::array<int, 4> changesOf(int scoreType, int winIdx, int loserIdx, int fan, b
     return changes;
 }
 
-// The rebuild values every hand again, never halved.
+// The rebuild values every hand again under the halving in force. Wheels
+// turned by hand are lost to it.
 void rebuild(CrashState& state)
 {
     state.totals.fill(0);
     for (const CrashHand& hand : state.hands) {
-        auto changes = changesOf(state.scoreType, hand.winIdx, hand.loserIdx, hand.fan, false);
+        auto changes = changesOf(state.scoreType, hand.winIdx, hand.loserIdx, hand.fan,
+                                 state.halving && hand.loserIdx == 4);
         for (std::size_t i = 0; i < 4; ++i)
             state.totals[i] += changes[i];
     }
@@ -168,6 +170,7 @@ CrashOp CrashModel::makeOp(std::uint32_t seed, long step, const CrashState& stat
         op.scoreType = rng.below(2);
     } else if (roll < 97) {
         op.kind = CrashOpKind::HalvingToggle;
+        op.halving = !state.halving;
     } else {
         op.kind = CrashOpKind::Reset;
     }
@@ -187,7 +190,10 @@ void CrashModel::apply(CrashState& state, const CrashOp& op)
         rebuild(state);
         break;
     case CrashOpKind::Settings: applySettings(state, op); break;
-    case CrashOpKind::HalvingToggle: state.halving = !state.halving; break;
+    case CrashOpKind::HalvingToggle:
+        state.halving = op.halving;
+        rebuild(state);
+        break;
     case CrashOpKind::Reset: applyReset(state); break;
     }
 }

@@ -48,6 +48,8 @@ struct CrashOp {
     int index = 0;
     int delta = 0;
     int scoreType = 0;
+    // The halving switch's state after the step.
+    bool halving = false;
     std::array<std::string, 4> names;
 };
 

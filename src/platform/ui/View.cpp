@@ -18,8 +18,6 @@ ViewId nextViewId()
     return ++last;
 }
 
-constexpr unsigned everything = ChangeFrame | ChangeHidden | ChangeStyle | ChangeContent | ChangeSubviews;
-
 } // namespace
 
 std::shared_ptr<View> View::create(Rect frame) { return std::shared_ptr<View>(new View(frame)); }
@@ -74,7 +72,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
     view->m_superview = this;
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(at), view);
     markDirty(ChangeSubviews);
-    view->markDirty(everything);
+    view->markDirty(ChangeEverything);
 }
 
 void View::removeFromSuperview()

@@ -23,6 +23,8 @@ enum ViewChange : unsigned {
     ChangeStyle = 1u << 2,    // colours, fonts, layers, enabled, highlighted
     ChangeContent = 1u << 3,  // texts, images, selections, rows
     ChangeSubviews = 1u << 4, // added, removed or reordered children
+    // A view that a renderer has not drawn yet.
+    ChangeEverything = ChangeFrame | ChangeHidden | ChangeStyle | ChangeContent | ChangeSubviews,
 };
 
 enum AutoresizingMask : unsigned {

@@ -21,12 +21,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr unsigned everything =
-    ui::ChangeFrame | ui::ChangeHidden | ui::ChangeStyle | ui::ChangeContent | ui::ChangeSubviews;
-
 void markTree(ui::View& view)
 {
-    view.markDirty(everything);
+    view.markDirty(ui::ChangeEverything);
     for (auto& subview : view.subviews())
         markTree(*subview);
 }

@@ -53,8 +53,27 @@ mergeInto(LibraryManager.library, {
       } finally {
         TWDom.applying = false;
       }
-      if (!document.documentElement.hasAttribute('data-shown') && TWDom.root)
+      if (!TWDom.revealing && TWDom.root) TWDom.revealWhenDecoded(TWDom.root);
+    },
+
+    // The first screen shows whole: its window stays invisible until every
+    // image drawn so far is decoded, so a cold start never paints buttons
+    // without their backgrounds. data-shown on <html> marks the moment it
+    // shows.
+    revealing: false,
+    revealWhenDecoded: function (root) {
+      TWDom.revealing = true;
+      root.style.visibility = 'hidden';
+      var decodes = Array.from(TWDom.urls.values(), function (url) {
+        var img = new Image();
+        img.src = url;
+        return img.decode ? img.decode().catch(function () {}) : Promise.resolve();
+      });
+      Promise.all(decodes).then(function () {
+        root.style.visibility = '';
+        if (TWDom.root) TWDom.root.style.visibility = '';
         document.documentElement.setAttribute('data-shown', String(performance.now()));
+      });
     },
 
     create: function (id, kind) {

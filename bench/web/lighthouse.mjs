@@ -1,0 +1,69 @@
+// Lighthouse (mobile, its default) on the app as `make run` serves it, three
+// times over, each run in a fresh Chromium profile: the median score of each
+// category and the median of each timing, and the audits that cost points.
+// Chromium is Debian's (CHROME_PATH); Lighthouse comes from the bench-only
+// package beside this file (`make lighthouse` installs it). Writes
+// bench/output/lighthouse.json.
+import { execFile } from 'node:child_process';
+import { mkdir, readFile, writeFile, rm, mkdtemp } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+import { chromiumPath } from '../../e2e/lib/harness.mjs';
+import { serveLikeProduction } from '../../e2e/lib/host.mjs';
+
+const here = new URL('.', import.meta.url).pathname;
+const cli = resolve(here, 'lighthouse/node_modules/lighthouse/cli/index.js');
+const outputDir = resolve(here, '../output');
+const runs = Number(process.env.RUNS || 3);
+const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+const timings = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift', 'speed-index'];
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+async function lighthouse(url, out) {
+  const flags = ['--headless=new', '--disable-background-networking', '--disable-component-update', '--no-first-run'];
+  // Chromium's sandbox does not start as root (a container, CI).
+  if (process.getuid?.() === 0) flags.push('--no-sandbox');
+  await promisify(execFile)(process.execPath, [cli, url, '--quiet', '--output=json', `--output-path=${out}`,
+    `--only-categories=${categories.join(',')}`, `--chrome-flags=${flags.join(' ')}`],
+  { env: { ...process.env, CHROME_PATH: process.env.CHROME_PATH || chromiumPath() }, maxBuffer: 1 << 26 });
+  return JSON.parse(await readFile(out, 'utf8'));
+}
+
+const server = await serveLikeProduction();
+const scratch = await mkdtemp(join(tmpdir(), 'tilewise-lighthouse-'));
+const reports = [];
+try {
+  for (let i = 0; i < runs; ++i) reports.push(await lighthouse(server.url, join(scratch, `run-${i}.json`)));
+} finally {
+  await server.close();
+}
+
+const result = { url: server.url, runs, lighthouse: reports[0].lighthouseVersion, scores: {}, timings: {}, lost: {} };
+for (const c of categories) result.scores[c] = median(reports.map((r) => Math.round(r.categories[c].score * 100)));
+for (const t of timings) result.timings[t] = median(reports.map((r) => r.audits[t].numericValue));
+// Every audit that scored below full in some run, with the points it cost.
+for (const c of categories) {
+  const lost = new Set();
+  for (const r of reports) {
+    for (const ref of r.categories[c].auditRefs) {
+      const a = r.audits[ref.id];
+      if (ref.weight > 0 && a.score !== null && a.score < 1) lost.add(`${ref.id} (${a.displayValue || a.score})`);
+    }
+  }
+  if (lost.size) result.lost[c] = [...lost];
+}
+await rm(scratch, { recursive: true, force: true });
+await mkdir(outputDir, { recursive: true });
+await writeFile(resolve(outputDir, 'lighthouse.json'), JSON.stringify(result, null, 2));
+
+console.log(`Lighthouse ${result.lighthouse}, mobile, median of ${runs} runs on ${result.url}`);
+for (const c of categories) console.log(`  ${c.padEnd(16)} ${result.scores[c]}`);
+console.log(`  FCP ${Math.round(result.timings['first-contentful-paint'])} ms, LCP ${Math.round(result.timings['largest-contentful-paint'])} ms, ` +
+  `TBT ${Math.round(result.timings['total-blocking-time'])} ms, CLS ${result.timings['cumulative-layout-shift'].toFixed(3)}, ` +
+  `Speed Index ${Math.round(result.timings['speed-index'])} ms`);
+for (const [c, audits] of Object.entries(result.lost)) console.log(`  below full in ${c}: ${audits.join(', ')}`);
