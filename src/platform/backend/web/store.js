@@ -265,7 +265,7 @@ mergeInto(LibraryManager.library, {
       tx.objectStore('pages').clear();
       tx.objectStore('heads').clear();
       tx.oncomplete = function () { location.reload(); };
-      tx.onabort = function () { TWNotice.show('unsaved', TWStore.reason(tx.error)); };
+      tx.onabort = function () { TWNotice.failed('store', TWStore.reason(tx.error)); };
     },
 
     queue: function (path, source, size) {
@@ -353,7 +353,7 @@ mergeInto(LibraryManager.library, {
         document.documentElement.setAttribute('data-synced', String(covers));
         if (Object.keys(TWStore.pending).length) { TWStore.running = true; TWStore.write(false); return; }
         TWStore.setSync('done');
-        TWNotice.clear('unsaved');
+        TWNotice.recovered('store');
       };
       tx.onabort = function () {
         TWStore.failed(batch, TWStore.reason(firstError || tx.error));
@@ -376,7 +376,7 @@ mergeInto(LibraryManager.library, {
       TWStore.running = false;
       console.warn('Tilewise: saving the store failed:', reason);
       TWStore.setSync('failed');
-      TWNotice.show('unsaved', reason);
+      TWNotice.failed('store', reason);
     },
 
     // What a player is told of a failed save.
@@ -536,6 +536,21 @@ mergeInto(LibraryManager.library, {
       el.hidden = false;
       el.dataset.kind = kind;
       el.dataset.reason = reason || '';
+    },
+
+    // A failed save of the store or of the preferences: the notice stays
+    // until every source that failed has saved again.
+    failing: {},
+    failed: function (source, reason) {
+      TWNotice.failing[source] = reason;
+      TWNotice.show('unsaved', reason);
+    },
+    recovered: function (source) {
+      if (!(source in TWNotice.failing)) return;
+      delete TWNotice.failing[source];
+      var left = Object.keys(TWNotice.failing);
+      if (left.length) TWNotice.show('unsaved', TWNotice.failing[left[0]]);
+      else TWNotice.clear('unsaved');
     },
 
     // Clears the notice only if it still reports `kind`.
