@@ -40,6 +40,7 @@ private:
     void showWindow(nlohmann::json& batch);
     void loadVisibleRows();
     void describeChanges(nlohmann::json& batch);
+    void describeCover(nlohmann::json& batch);
     void persistIfStoreWritten();
 
     std::map<std::uint64_t, Pending> m_pending;
