@@ -1,6 +1,6 @@
 #include "platform/backend/Input.h"
 
-#include "platform/backend/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalView.h"
 #include "platform/ui/PickerView.h"
