@@ -30,6 +30,8 @@ mergeInto(LibraryManager.library, {
     // Per path: { pages: Map(page -> bytes), size }. Pages not yet saved;
     // a failed save puts its pages back under any newer ones.
     pending: {},
+    // Per path: the size the newest saved generation has.
+    sizes: {},
     running: false,
     requested: 0,
     damagedBytes: null,
@@ -126,18 +128,13 @@ mergeInto(LibraryManager.library, {
     readAll: function (db, done) {
       var tx;
       try { tx = db.transaction(['pages', 'heads'], 'readonly'); } catch (e) { done(e); return; }
-      var heads = {}, pages = [];
-      var headReq = tx.objectStore('heads').openCursor();
-      headReq.onsuccess = function () {
-        var c = headReq.result;
-        if (c) { heads[c.key] = c.value; c.continue(); }
-      };
-      var pageReq = tx.objectStore('pages').openCursor();
-      pageReq.onsuccess = function () {
-        var c = pageReq.result;
-        if (c) { pages.push([c.key, c.value]); c.continue(); }
-      };
+      // Whole stores at once: far fewer round trips than a cursor.
+      var headKeys = tx.objectStore('heads').getAllKeys(), headValues = tx.objectStore('heads').getAll();
+      var pageKeys = tx.objectStore('pages').getAllKeys(), pageValues = tx.objectStore('pages').getAll();
       tx.oncomplete = function () {
+        var heads = {}, pages = [];
+        headKeys.result.forEach(function (key, i) { heads[key] = headValues.result[i]; });
+        pageKeys.result.forEach(function (key, i) { pages.push([key, pageValues.result[i]]); });
         var files = Object.keys(heads).map(function (path) {
           var head = heads[path];
           var bytes = new Uint8Array(head.size);
@@ -150,6 +147,7 @@ mergeInto(LibraryManager.library, {
             bytes.set(data.subarray(0, Math.min(data.length, head.size - at)), at);
           });
           TWStore.generation = Math.max(TWStore.generation, head.generation);
+          TWStore.sizes[path] = head.size;
           return { path: path, bytes: bytes };
         });
         done(null, files);
@@ -339,8 +337,12 @@ mergeInto(LibraryManager.library, {
           entry.pages.forEach(function (data, page) {
             pages.put({ generation: generation, data: data.buffer }, [path, page]).onerror = noteError;
           });
-          var beyond = Math.ceil(entry.size / pageSize);
-          pages.delete(IDBKeyRange.bound([path, beyond], [path, Infinity])).onerror = noteError;
+          // Pages past the end are dropped when the file got shorter.
+          var known = TWStore.sizes[path];
+          if (known === undefined || entry.size < known) {
+            var beyond = Math.ceil(entry.size / pageSize);
+            pages.delete(IDBKeyRange.bound([path, beyond], [path, Infinity])).onerror = noteError;
+          }
           heads.put({ generation: generation, size: entry.size, pageSize: pageSize }, path).onerror = noteError;
         });
       } catch (e) {
@@ -349,6 +351,7 @@ mergeInto(LibraryManager.library, {
       }
       tx.oncomplete = function () {
         TWStore.generation = generation;
+        Object.keys(batch).forEach(function (path) { TWStore.sizes[path] = batch[path].size; });
         TWStore.running = false;
         document.documentElement.setAttribute('data-synced', String(covers));
         if (Object.keys(TWStore.pending).length) { TWStore.running = true; TWStore.write(false); return; }
