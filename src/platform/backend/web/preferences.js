@@ -1,6 +1,10 @@
 // The web side of the preferences (foundation/web/DefaultsStorage.cpp).
 // Each preference is its own localStorage item "tilewise.<key>" holding the
-// JSON of its value; the two sides exchange one JSON object of all of them.
+// JSON of its value. C++ hands over one JSON object of all of them to store,
+// and takes them back as typed records (DefaultsStorage::decodeRecords):
+// text, booleans and integers, a number with a fraction cut to its integer
+// part; other values, and numbers past what a 64-bit integer holds, are left
+// out.
 //
 // Item by item: an item that cannot be read (no JSON, text that is not
 // well-formed Unicode, a value of a kind the app has no use for) costs only
@@ -21,13 +25,8 @@ mergeInto(LibraryManager.library, {
       return !/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(text);
     },
 
-    usable: function (value) {
-      return typeof value === 'string' || typeof value === 'boolean' ||
-        (typeof value === 'number' && Number.isSafeInteger(value));
-    },
-
     collect: function () {
-      var all = {};
+      var records = '';
       var read = {};
       var names = [];
       try {
@@ -43,15 +42,38 @@ mergeInto(LibraryManager.library, {
           var text = localStorage.getItem(name);
           if (text === null || !TWPreferences.wellFormed(text)) return;
           var value = JSON.parse(text);
-          if (!TWPreferences.usable(value)) return;
           if (typeof value === 'string' && !TWPreferences.wellFormed(value)) return;
-          all[key] = value;
+          var record = TWPreferences.record(key, value);
+          if (!record) return;
+          records += record;
           read[key] = text;
         } catch (e) {
         }
       });
       TWPreferences.read = read;
-      return JSON.stringify(all);
+      return records;
+    },
+
+    counted: function (text) { return lengthBytesUTF8(text) + ':' + text; },
+
+    record: function (key, value) {
+      var kind = null, text = null;
+      if (typeof value === 'string') { kind = 's'; text = value; }
+      else if (typeof value === 'boolean') { kind = 'b'; text = value ? '1' : '0'; }
+      else if (typeof value === 'number' && isFinite(value)) { kind = 'i'; text = TWPreferences.integer(value); }
+      return text === null ? '' : kind + TWPreferences.counted(key) + TWPreferences.counted(text);
+    },
+
+    // As the number's own JSON reads: digits alone are an integer, kept
+    // when a 64-bit integer holds it; anything else is a fraction, cut to
+    // its integer part up to 9e18.
+    integer: function (value) {
+      var json = JSON.stringify(value);
+      if (/^-?[0-9]+$/.test(json)) {
+        var exact = BigInt(json);
+        return exact >= BigInt('-9223372036854775808') && exact <= BigInt('9223372036854775807') ? json : null;
+      }
+      return Math.abs(value) <= 9e18 ? BigInt(Math.trunc(value)).toString() : null;
     },
 
     store: function (text) {
@@ -95,7 +117,7 @@ mergeInto(LibraryManager.library, {
   // terminator included.
   tw_preferences_take__deps: ['$TWPreferences'],
   tw_preferences_take: function (buffer, size) {
-    var text = TWPreferences.collected || '{}';
+    var text = TWPreferences.collected || '';
     TWPreferences.collected = null;
     stringToUTF8(text, buffer, size);
   },
