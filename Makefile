@@ -38,7 +38,18 @@ test-native: native
 test-e2e: web browser-deps
 	@if [ -f e2e/package.json ]; then cd e2e && npm test; fi
 
-test: test-native test-e2e
+# The native suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer:
+# the first report ends the process and fails its test (the crash test's drivers too).
+ASAN := build/asan
+ASAN_CHECKS := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+.PHONY: test-asan
+test-asan: deps
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN) -j$(JOBS)
+	$(ASAN_CHECKS) ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+test: test-native test-asan test-e2e
 
 # Served as a production host would: precompressed files, cache lifetimes by
 # name, and the security headers of web/static/_headers.
