@@ -19,7 +19,7 @@ void showWind(const std::shared_ptr<ui::Button>& button, const char* name, int w
 
 } // namespace
 
-ui::Color TilewiseViewController::dealerMarkColor() { return ui::Color::colorWithRed(0.8, 0, 0, 1); }
+ui::Color TilewiseViewController::dealerMarkColor() { return ui::Color::colorWithRed(0xc0 / 255.0, 0, 0, 1); }
 
 void TilewiseViewController::doIncWind()
 {
