@@ -8,10 +8,10 @@ NATIVE := build/native
 WEB := build/web
 export NODE_PATH := /usr/share/nodejs
 
-BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli
-BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb
+BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli terser
+BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb libgl1-mesa-dri
 
-.PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench clean
+.PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench lighthouse clean
 
 all: native web
 
@@ -59,6 +59,12 @@ run: web
 bench: native web browser-deps
 	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@node bench/web/measure.mjs
+
+# Lighthouse (mobile, median of 3 runs) on the app as `make run` serves it;
+# Lighthouse is a bench-only npm package, run against Debian's Chromium.
+lighthouse: web browser-deps
+	@cd bench/web/lighthouse && ( [ -d node_modules ] || npm ci --no-audit --no-fund --silent )
+	@node bench/web/lighthouse.mjs
 
 clean:
 	rm -rf build
