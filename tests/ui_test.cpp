@@ -484,6 +484,7 @@ TEST(ColorScheme, LayoutColoursNameTheirDarkCounterpartAfterASlash)
     EXPECT_EQ(pair.dark().cssString(), "rgba(28,28,30,1)");
     EXPECT_EQ(ui::Color::whiteColor().dark(), ui::Color::whiteColor());
     EXPECT_NE(pair, ui::Color::whiteColor()) << "a colour that turns dark is not plain white";
+}
 
 // The compact form the web build reads its layouts in: each tree as the JSON
 // text would give it, and anything cut short, left over or malformed refused.
