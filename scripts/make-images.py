@@ -35,6 +35,39 @@ def rounded_button(width, height, top, bottom, radius=6, border=(0, 0, 0, 90)):
     return rows
 
 
+def luminance(rgb):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    hi, lo = sorted((luminance(a), luminance(b)), reverse=True)
+    return (hi + 0.05) / (lo + 0.05)
+
+
+WHITE = (255, 255, 255)
+# Titles are 16 px and bold at the smallest width, so they need the ratio of
+# body text; a little over it leaves room for rounding in the browser.
+TITLE_CONTRAST = 4.6
+
+
+def titled_button(width, height, top, bottom, title=WHITE):
+    """A button whose every opaque pixel keeps its title readable: the colours
+    are darkened by one factor (the hue stays) until the lightest pixel, in the
+    gloss, is far enough from the title colour."""
+    factor = 1.0
+    while True:
+        scaled = [tuple(round(c * factor) for c in colour) for colour in (top, bottom)]
+        rows = rounded_button(width, height, *scaled)
+        lightest = min((contrast(px, title) for row in rows for px in row if px[3] == 255))
+        if lightest >= TITLE_CONTRAST:
+            return rows
+        factor -= 0.01
+
+
 def blend(rgb, over):
     a = over[3] / 255
     return tuple(round(rgb[i] * (1 - a) + over[i] * a) for i in range(3)) + (255,)
@@ -132,10 +165,10 @@ def main():
         "purpleBtn.png": ((150, 70, 200), (95, 35, 140)),
     }
     for name, (top, bottom) in fan.items():
-        write_png(name, rounded_button(48, 46, top, bottom))
-    write_png("l6alL.png", rounded_button(30, 46, (255, 200, 40), (235, 140, 0)))
-    write_png("action-normal.png", rounded_button(30, 36, (90, 110, 130), (45, 60, 75)))
-    write_png("action-pressed.png", rounded_button(30, 36, (40, 55, 70), (20, 30, 40)))
+        write_png(name, titled_button(48, 46, top, bottom))
+    write_png("l6alL.png", titled_button(30, 46, (255, 200, 40), (235, 140, 0)))
+    write_png("action-normal.png", titled_button(30, 36, (90, 110, 130), (45, 60, 75)))
+    write_png("action-pressed.png", titled_button(30, 36, (40, 55, 70), (20, 30, 40)))
     write_gif("LikeButton.gif", like_button())
 
 

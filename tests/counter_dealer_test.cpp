@@ -42,7 +42,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             auto& label = dynamic_cast<ui::Label&>(*c.view()->viewWithTag(1000 + i));
             s.labels[static_cast<std::size_t>(i)] = label.text();
-            if (label.textColor() == ui::Color::redColor())
+            if (label.textColor() == TilewiseViewController::dealerMarkColor())
                 s.red = i;
         }
         return s;
@@ -140,3 +140,30 @@ TEST_F(CounterDealerTest, StateRowsAreNeitherListedNorCountedAsHands)
 }
 
 } // namespace
+
+// A screen reader hears which button it is, not a lone wind: the names follow
+// every change of the titles.
+TEST_F(CounterDealerTest, TheWindAndRoundButtonsAreNamedByWhatTheyShow)
+{
+    launch();
+    struct Step {
+        const char* tap;
+        const char* wind;
+        const char* round;
+    };
+    const Step steps[] = {
+        {"", "圈風 東", "局 東"},     {"round", "圈風 東", "局 南"}, {"round", "圈風 東", "局 西"},
+        {"round", "圈風 東", "局 北"}, {"round", "圈風 南", "局 東"}, {"wind", "圈風 西", "局 東"},
+    };
+    for (const auto& step : steps) {
+        if (std::string(step.tap) == "round")
+            tapRound();
+        else if (std::string(step.tap) == "wind")
+            tapWind();
+        EXPECT_EQ(counter().btnWind()->accessibilityLabel(), step.wind) << step.tap;
+        EXPECT_EQ(counter().btnRound()->accessibilityLabel(), step.round) << step.tap;
+    }
+    relaunch();
+    EXPECT_EQ(counter().btnWind()->accessibilityLabel(), "圈風 西") << "a restart names what it resumes";
+    EXPECT_EQ(counter().btnRound()->accessibilityLabel(), "局 東");
+}

@@ -50,7 +50,7 @@ TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
         EXPECT_TRUE(sameRect(label->frame(), ui::Rect(xs[i], 119, 120, 16)));
         EXPECT_TRUE(sameRect(c.calcHistLblbRect(i, 12345, 119), label->frame()));
         EXPECT_EQ(label->text(), texts[i]);
-        EXPECT_EQ(label->textColor(), i == 0 ? ui::Color::redColor() : ui::Color::blackColor());
+        EXPECT_EQ(label->textColor(), i == 0 ? TilewiseViewController::dealerMarkColor() : ui::Color::blackColor());
         EXPECT_EQ(label->font().pointSize(), 16);
         EXPECT_EQ(label->backgroundColor(), ui::Color::clearColor());
     }
@@ -148,8 +148,11 @@ TEST_F(CounterLayoutTest, TheGradientLiesBehindEverything)
     ASSERT_TRUE(gradient);
     EXPECT_TRUE(sameRect(gradient->frame(), ui::Rect(0, 0, 320, 460)));
     ASSERT_EQ(gradient->colors().size(), 2u);
-    EXPECT_EQ(gradient->colors()[0], ui::Color::colorWithRed(1, 1, 1, 1));
-    EXPECT_EQ(gradient->colors()[1], ui::Color::colorWithRed(0, 128.0 / 255.0, 0, 1));
+    // White to green; under a dark colour scheme a dark grey (#2b2b2b) to the same green.
+    const auto white = ui::Color::colorWithRed(1, 1, 1, 1), green = ui::Color::colorWithRed(0, 128.0 / 255.0, 0, 1);
+    EXPECT_EQ(gradient->colors()[0], white.withDark(ui::Color::colorWithRed(43 / 255.0, 43 / 255.0, 43 / 255.0, 1)));
+    EXPECT_EQ(gradient->colors()[1], green);
+    EXPECT_EQ(gradient->colors()[1].dark(), green);
 }
 
 TEST_F(CounterLayoutTest, TheHighlightedStateIsALastingMark)

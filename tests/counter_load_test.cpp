@@ -91,7 +91,7 @@ protected:
             if (!label)
                 continue;
             v.labels.push_back(label->text());
-            if (label->textColor() == ui::Color::redColor())
+            if (label->textColor() == TilewiseViewController::dealerMarkColor())
                 v.redLabel = i;
         }
         return v;

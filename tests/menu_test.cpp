@@ -85,7 +85,7 @@ protected:
             if (!label)
                 return {};
             shown.texts.push_back(label->text());
-            if (label->textColor() == ui::Color::redColor())
+            if (label->textColor() == TilewiseViewController::dealerMarkColor())
                 shown.red = shown.red < 0 ? i : 99;
             else if (!(label->textColor() == ui::Color::blackColor()))
                 return {};

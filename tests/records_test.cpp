@@ -237,6 +237,11 @@ TEST_F(RecordsTest, ATapSelectsNothingAndASwipeOpensTheEditorOnTheHand)
         SCOPED_TRACE(fan);
         EXPECT_EQ(editorFanButton(editor, fan).isHighlighted(), fan == 6);
         EXPECT_EQ(editorFanButton(editor, fan).backgroundColor() == ui::Color::blueColor(), fan == 6);
+        // The marked fan shows its highlighted look; on the blue its title is white.
+        EXPECT_EQ(editorFanButton(editor, fan).isHighlighted() &&
+                      editorFanButton(editor, fan).titleColorForState(ui::ControlState::Highlighted) ==
+                          ui::Color::whiteColor(),
+                  fan == 6);
     }
     EXPECT_EQ(table().numberOfRowsInSection(0), 2);
 }

@@ -455,6 +455,37 @@ TEST(UiApplicationTest, OpenURLAcceptsOnlyHttpsAndResetForgetsEverything)
 
 } // namespace
 
+// A colour may carry its dark counterpart; a CSS backend writes the pair so
+// the browser picks by the colour scheme, and a colour without one is written
+// as it always was.
+TEST(ColorScheme, LayoutColoursNameTheirDarkCounterpartAfterASlash)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::string> css;
+    };
+    const Case cases[] = {
+        {"#ffffff", "rgba(255,255,255,1)"},
+        {"#ffffff/#1c1c1e", "light-dark(rgba(255,255,255,1), rgba(28,28,30,1))"},
+        {"darkGray/#c7c7c7", "light-dark(rgba(85,85,85,1), rgba(199,199,199,1))"},
+        {"#333333/#e0e0e080", "light-dark(rgba(51,51,51,1), rgba(224,224,224,0.502))"},
+        {"#ffffff/", std::nullopt},
+        {"/#000000", std::nullopt},
+        {"#ffffff/#000000/#111111", std::nullopt},
+        {"#ffffff/nope", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ui::Color::fromString(c.text);
+        ASSERT_EQ(parsed.has_value(), c.css.has_value()) << c.text;
+        if (parsed)
+            EXPECT_EQ(parsed->cssString(), *c.css) << c.text;
+    }
+    const auto pair = *ui::Color::fromString("#ffffff/#1c1c1e");
+    EXPECT_EQ(pair.dark().cssString(), "rgba(28,28,30,1)");
+    EXPECT_EQ(ui::Color::whiteColor().dark(), ui::Color::whiteColor());
+    EXPECT_NE(pair, ui::Color::whiteColor()) << "a colour that turns dark is not plain white";
+}
+
 // The compact form the web build reads its layouts in: each tree as the JSON
 // text would give it, and anything cut short, left over or malformed refused.
 TEST(CompiledLayout, ReadsTheTreeAndRefusesWhatIsNotOneWholeTree)

@@ -130,11 +130,23 @@ export async function screenshot(page, name) {
 
 // axe-core's serious and critical findings on the page as it stands.
 export async function accessibilityProblems(page) {
+  return (await axeViolations(page))
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// Every axe-core finding, of any impact, once the page has stopped fading.
+export async function everyAccessibilityProblem(page) {
+  return (await axeViolations(page)).map((v) =>
+    `${v.id} (${v.impact}): ${v.nodes.map((n) => `${n.target.join(' ')} ${n.failureSummary || ''}`).join('; ')}`);
+}
+
+// A layer half faded in would be judged on a colour the player never rests on.
+async function axeViolations(page) {
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))));
   const source = await readFile(require.resolve('axe-core/axe.min.js'), 'utf8');
   await page.evaluate(source);
   const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-  return result.violations
-    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  return result.violations;
 }
 

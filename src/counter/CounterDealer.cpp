@@ -6,11 +6,25 @@
 #include "platform/ui/View.h"
 #include "scoring/Common.h"
 
+namespace {
+
+// A lone "東" says nothing to a screen reader; its name says which it is.
+void showWind(const std::shared_ptr<ui::Button>& button, const char* name, int wind)
+{
+    if (!button)
+        return;
+    button->setTitle(Common::intToWind(wind));
+    button->setAccessibilityLabel(std::string(name) + " " + Common::intToWind(wind));
+}
+
+} // namespace
+
+ui::Color TilewiseViewController::dealerMarkColor() { return ui::Color::colorWithRed(0xc0 / 255.0, 0, 0, 1); }
+
 void TilewiseViewController::doIncWind()
 {
     m_wind = (m_wind + 1) % 4;
-    if (m_btnWind)
-        m_btnWind->setTitle(Common::intToWind(m_wind));
+    showWind(m_btnWind, "圈風", m_wind);
 }
 
 void TilewiseViewController::doIncRound()
@@ -19,8 +33,7 @@ void TilewiseViewController::doIncRound()
     if (m_round == 4)
         doIncWind();
     m_round = m_round % 4;
-    if (m_btnRound)
-        m_btnRound->setTitle(Common::intToWind(m_round));
+    showWind(m_btnRound, "局", m_round);
     if (m_jong != m_winIdx)
         m_jong = (m_jong + 1) % 4;
     doUpdateJongLbl();
@@ -35,16 +48,14 @@ void TilewiseViewController::doUpdateJongLbl()
         if (!label)
             continue;
         label->setText(Common::intToWind((i - m_jong + 4) % 4));
-        label->setTextColor(i == m_jong ? ui::Color::redColor() : ui::Color::blackColor());
+        label->setTextColor(i == m_jong ? dealerMarkColor() : ui::Color::blackColor());
     }
 }
 
 void TilewiseViewController::showWindAndRound()
 {
-    if (m_btnWind)
-        m_btnWind->setTitle(Common::intToWind(m_wind));
-    if (m_btnRound)
-        m_btnRound->setTitle(Common::intToWind(m_round));
+    showWind(m_btnWind, "圈風", m_wind);
+    showWind(m_btnRound, "局", m_round);
     doUpdateJongLbl();
 }
 

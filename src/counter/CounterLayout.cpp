@@ -57,7 +57,7 @@ void TilewiseViewController::placePickerAndLabels()
         label->setTextColor(ui::Color::blackColor());
         label->setText(Common::intToWind(i));
         if (i == 0)
-            label->setTextColor(ui::Color::redColor());
+            label->setTextColor(dealerMarkColor());
         label->setBackgroundColor(ui::Color::clearColor());
         label->setFont(ui::Font::systemFontOfSize(16));
         label->setTag(1000 + i);
@@ -108,6 +108,9 @@ void TilewiseViewController::insertBackgroundGradient()
     auto screen = view();
     auto gradient = ui::GradientLayer::create();
     gradient->setFrame(screen->bounds());
-    gradient->setColors({ui::Color::colorWithRed(1, 1, 1, 1), ui::Color::colorWithRed(0, 128.0 / 255.0, 0, 1)});
+    const auto green = ui::Color::colorWithRed(0, 128.0 / 255.0, 0, 1);
+    // Under a dark colour scheme the light top gives way to a dark grey.
+    const auto top = ui::Color::whiteColor().withDark(ui::Color::colorWithRed(0x2b / 255.0, 0x2b / 255.0, 0x2b / 255.0, 1));
+    gradient->setColors({top, green});
     screen->layer().insertSublayer(gradient, 0);
 }

@@ -47,6 +47,8 @@ public:
     ~TilewiseViewController() override;
 
     static std::string generateUuidString();
+    // The dealer's seat mark: red, dark enough to read on the wheels behind it.
+    static ui::Color dealerMarkColor();
 
     // Load and game state.
     void viewDidLoad() override;

@@ -352,6 +352,12 @@ bool applyRestore(const StagedRestore& staged, const std::string& storePath)
         return false;
     }
     removeQuietly(staged.path);
+    // The swapped file was not written through SQLite: rewrite it through it
+    // once, so a copy kept elsewhere (the browser's) learns every page.
+    db::Database swapped(storePath);
+    if (swapped.open())
+        swapped.executeUpdate("VACUUM");
+    swapped.close();
     return true;
 }
 

@@ -136,6 +136,8 @@ void EditRecordViewCtrl::markFanButton(int fan)
         return;
     if (auto button = std::dynamic_pointer_cast<ui::Button>(view()->viewWithTag(fan))) {
         button->setBackgroundColor(ui::Color::blueColor());
+        // Black on the blue would barely read; white does.
+        button->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Highlighted);
         button->setHighlighted(true);
     }
 }

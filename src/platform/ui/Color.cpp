@@ -43,8 +43,31 @@ std::optional<Color> fromHex(const std::string& text)
 
 } // namespace
 
+Color Color::withDark(Color dark) const
+{
+    Color both{red, green, blue, alpha};
+    both.hasDark = true;
+    both.darkRed = dark.red;
+    both.darkGreen = dark.green;
+    both.darkBlue = dark.blue;
+    both.darkAlpha = dark.alpha;
+    return both;
+}
+
+Color Color::dark() const
+{
+    return hasDark ? Color{darkRed, darkGreen, darkBlue, darkAlpha} : Color{red, green, blue, alpha};
+}
+
 std::optional<Color> Color::fromString(const std::string& text)
 {
+    if (auto slash = text.find('/'); slash != std::string::npos) {
+        auto light = fromString(text.substr(0, slash));
+        auto dark = fromString(text.substr(slash + 1));
+        if (!light || !dark || light->hasDark || dark->hasDark)
+            return std::nullopt;
+        return light->withDark(*dark);
+    }
     if (!text.empty() && text[0] == '#')
         return fromHex(text);
     static const std::map<std::string, Color> named = {
@@ -61,6 +84,8 @@ std::optional<Color> Color::fromString(const std::string& text)
 
 std::string Color::cssString() const
 {
+    if (hasDark)
+        return "light-dark(" + Color{red, green, blue, alpha}.cssString() + ", " + dark().cssString() + ")";
     auto channel = [](double v) { return static_cast<int>(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255)); };
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "rgba(%d,%d,%d,%.3g)", channel(red), channel(green), channel(blue),

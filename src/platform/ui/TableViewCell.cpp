@@ -25,11 +25,15 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
         m_textLabel->setFont(Font::boldSystemFontOfSize(16));
         m_detailTextLabel = Label::create();
         m_detailTextLabel->setFont(Font::systemFontOfSize(14));
-        m_detailTextLabel->setTextColor(Color::grayColor());
+        // Grey, but only as light as reads on the white cell (4.6:1).
+        m_detailTextLabel->setTextColor(Color::colorWithRed(0x75 / 255.0, 0x75 / 255.0, 0x75 / 255.0, 1)
+                                            .withDark(Color::colorWithRed(0xa8 / 255.0, 0xa8 / 255.0, 0xa8 / 255.0, 1)));
     } else {
         m_textLabel->setFont(Font::boldSystemFontOfSize(18));
     }
-    setBackgroundColor(Color::whiteColor());
+    // A dark colour scheme darkens the list and lightens its text.
+    m_textLabel->setTextColor(Color::blackColor().withDark(Color::colorWithRed(0xf2 / 255.0, 0xf2 / 255.0, 0xf2 / 255.0, 1)));
+    setBackgroundColor(Color::whiteColor().withDark(Color::colorWithRed(0x1c / 255.0, 0x1c / 255.0, 0x1e / 255.0, 1)));
 }
 
 void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle style)

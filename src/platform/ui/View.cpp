@@ -144,6 +144,14 @@ void View::setAlpha(double alpha)
     markDirty(ChangeStyle);
 }
 
+void View::setAccessibilityLabel(std::string label)
+{
+    if (label == m_accessibilityLabel)
+        return;
+    m_accessibilityLabel = std::move(label);
+    markDirty(ChangeContent);
+}
+
 void View::setBackgroundColor(std::optional<Color> color)
 {
     m_backgroundColor = color;

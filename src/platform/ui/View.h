@@ -90,6 +90,11 @@ public:
     const std::string& outletName() const { return m_outletName; }
     void setOutletName(std::string name) { m_outletName = std::move(name); }
 
+    // What a screen reader calls the view when its own text says too little
+    // (a lone "東" on a button); empty means its text is its name.
+    const std::string& accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(std::string label);
+
     // The frame of this view in its window's coordinates.
     Rect frameInWindow() const;
     // The deepest visible, interaction-enabled view under the point, given in
@@ -121,6 +126,7 @@ private:
     std::shared_ptr<Layer> m_layer;
     unsigned m_autoresizingMask = 0;
     std::string m_outletName;
+    std::string m_accessibilityLabel;
 };
 
 } // namespace ui

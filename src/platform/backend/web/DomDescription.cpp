@@ -112,6 +112,8 @@ void DomDescription::describeLook(ui::View& view, json& out)
     out["ui"] = view.isUserInteractionEnabled();
     out["tag"] = view.tag();
     out["out"] = view.outletName();
+    if (!view.accessibilityLabel().empty())
+        out["ax"] = view.accessibilityLabel();
     describeLayers(view, out);
     if (auto* control = dynamic_cast<ui::Control*>(&view))
         out["en"] = control->isEnabled();

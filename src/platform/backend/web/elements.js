@@ -226,7 +226,7 @@ mergeInto(LibraryManager.library, {
         TWDom.image(el.twBgP, op.p.i);
         el.classList.toggle('hl', op.hl);
         TWDom.attr(el, 'aria-pressed', op.hl ? 'true' : null);
-        TWDom.attr(el, 'aria-label', op.n.t ? null : (op.out || 'button ' + (op.tag || '')));
+        TWDom.attr(el, 'aria-label', op.ax || (op.n.t ? null : (op.out || 'button ' + (op.tag || ''))));
         TWDom.font(el, op);
       },
       label: function (el, op) {

@@ -94,8 +94,14 @@ mergeInto(LibraryManager.library, {
     key: function (e) {
       var w = e.target.closest && e.target.closest('.wheel');
       if (w) { TWWheels.key(e, w); return; }
-      if (e.key === 'Tab' && TWModals.open()) { TWModals.keepFocus(e); return; }
-      if (e.key === 'Escape' && TWModals.open()) TWModals.escape();
+      if (TWModals.open()) {
+        if (e.key === 'Tab') TWModals.keepFocus(e);
+        else if (e.key === 'Escape') TWModals.escape();
+        else if (e.key === 'Enter') TWModals.enter(e);
+        return;
+      }
+      var cell = e.target.closest && e.target.closest('.cell');
+      if (cell) TWTables.key(e, cell);
     },
 
     // The page's text goes to C++ whole, as the field shows it, except while

@@ -39,12 +39,14 @@ mergeInto(LibraryManager.library, {
         if (i === m.cancel) b.classList.add('cancel');
         if (i === m.destructive) b.classList.add('destructive');
       });
+      // The default button: the first that is not the cancel button.
+      var first = buttons.querySelector('.mb:not(.cancel)') || buttons.querySelector('.mb');
       layer.twCancel = m.cancel;
+      layer.twDefault = first ? Number(first.dataset.index) : -1;
       TWModals.layers.set(m.modal, layer);
       TWModals.app.appendChild(layer);
       // Focus after the frame: the alert is painted first, then the keyboard
       // and the screen reader move into it.
-      var first = buttons.querySelector('.mb:not(.cancel)') || buttons.querySelector('.mb');
       requestAnimationFrame(function () {
         setTimeout(function () { if (first && first.isConnected) first.focus({ preventScroll: true }); }, 0);
       });
@@ -81,6 +83,17 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       var next = at < 0 ? 0 : (at + (e.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
       if (buttons[next]) buttons[next].focus();
+    },
+
+    // Enter answers with the focused button, or the default one when the
+    // focus is elsewhere.
+    enter: function (e) {
+      var layer = TWModals.top();
+      if (!layer || e.isComposing) return;
+      e.preventDefault();
+      var focused = document.activeElement && document.activeElement.closest && document.activeElement.closest('.mb');
+      var index = focused && layer.contains(focused) ? Number(focused.dataset.index) : layer.twDefault;
+      if (index >= 0) _tw_choose_modal_button(index);
     },
 
     escape: function () {

@@ -2,7 +2,7 @@
 // selected row and the delete button a swipe revealed. A scroll asks C++ for
 // the rows that came into sight; a leftward drag along a row swipes it.
 mergeInto(LibraryManager.library, {
-  $TWTables__deps: ['$TWDom', 'tw_table_scrolled', 'tw_swipe_row'],
+  $TWTables__deps: ['$TWDom', 'tw_table_scrolled', 'tw_swipe_row', 'tw_tap_row'],
   $TWTables: {
     build: function (el) {
       el.twKids = TWDom.part(el, 'div', 'tc');
@@ -29,13 +29,21 @@ mergeInto(LibraryManager.library, {
         b.style.height = op.rh + 'px';
         b.twPath = [op.ed.s, op.ed.r];
         el.twDelete = b;
+        // A row swiped by its key hands the keyboard to the button it revealed.
+        var asked = el.twKeySwiped;
+        if (asked && asked[0] === op.ed.s && asked[1] === op.ed.r) b.focus({ preventScroll: true });
       }
+      el.twKeySwiped = null;
       el.twSel = op.sel;
       el.querySelectorAll('.cell').forEach(function (c) { TWTables.markCell(el, c); });
     },
 
     drawCell: function (el, op) {
       el.twPath = op.path;
+      // A row in the list is reached by the keyboard as by a finger.
+      el.tabIndex = op.path ? 0 : -1;
+      TWDom.attr(el, 'role', op.path ? 'button' : null);
+      TWDom.attr(el, 'aria-keyshortcuts', op.path ? 'Delete' : null);
       el.twSelectable = op.ss !== 0;
       var table = el.parentElement && el.parentElement.parentElement;
       if (table && table.twSel !== undefined) TWTables.markCell(table, el);
@@ -53,6 +61,21 @@ mergeInto(LibraryManager.library, {
         table.twScrollPending = false;
         _tw_table_scrolled(TWDom.vid(table));
       });
+    },
+
+    // Enter or Space taps the focused row; Delete, Backspace or the context
+    // menu key swipes it, as a finger dragging leftwards would.
+    key: function (e, cell) {
+      var table = cell.closest('.table'), p = cell.twPath;
+      if (!p || !table) return;
+      if (e.key === 'Enter' || e.key === ' ') {
+        e.preventDefault();
+        _tw_tap_row(TWDom.vid(table), p[0], p[1]);
+      } else if (e.key === 'Delete' || e.key === 'Backspace' || e.key === 'ContextMenu') {
+        e.preventDefault();
+        table.twKeySwiped = p;
+        _tw_swipe_row(TWDom.vid(table), p[0], p[1]);
+      }
     },
 
     down: function (e, cell) {

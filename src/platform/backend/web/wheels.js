@@ -71,8 +71,10 @@ mergeInto(LibraryManager.library, {
     down: function (e, w) {
       var picker = w.parentElement;
       w.setPointerCapture && w.setPointerCapture(e.pointerId);
+      // A finger on a wheel still coasting catches it where it is.
+      var from = w.twFling ? TWWheels.stop(w) : picker.twSel[w.twComponent];
       return { kind: 'wheel', wheel: w, picker: picker, c: w.twComponent, y0: e.clientY,
-               base: picker.twSel[w.twComponent], pos: picker.twSel[w.twComponent], id: e.pointerId,
+               base: from, pos: from, id: e.pointerId,
                lastY: e.clientY, lastT: e.timeStamp, v: 0 };
     },
 
@@ -91,7 +93,41 @@ mergeInto(LibraryManager.library, {
       // A flick carries on for about a tenth of a second; a finger that
       // rested before it lifted stops where it is.
       var fling = e.timeStamp - g.lastT > 60 ? 0 : -g.v * 100 / TWWheels.row;
-      TWWheels.settle(g.picker, g.c, g.pos + fling);
+      TWWheels.coast(g.picker, g.c, g.pos, g.pos + fling);
+    },
+
+    // A flicked wheel slows down to the row it will settle on, rather than
+    // jumping there; without motion it goes there at once.
+    coasting: 300,
+    coast: function (picker, c, from, to) {
+      var n = picker.twRows[c], w = picker.twWheels[c];
+      var target = Math.max(0, Math.min(n - 1, Math.round(to)));
+      var still = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+      if (still || Math.abs(target - from) < 0.5) { TWWheels.settle(picker, c, target); return; }
+      var fling = { pos: from, start: performance.now(), frame: 0 };
+      w.twFling = fling;
+      var step = function (now) {
+        if (w.twFling !== fling) return;
+        var t = Math.min(1, (now - fling.start) / TWWheels.coasting);
+        // Eased out: fastest as the finger leaves, still at the row.
+        fling.pos = from + (target - from) * (1 - Math.pow(1 - t, 3));
+        if (t < 1) {
+          TWWheels.drawWheel(picker, c, fling.pos, false);
+          fling.frame = requestAnimationFrame(step);
+        } else {
+          w.twFling = null;
+          TWWheels.settle(picker, c, target);
+        }
+      };
+      fling.frame = requestAnimationFrame(step);
+    },
+
+    // Stops a coasting wheel and tells where it was.
+    stop: function (w) {
+      var fling = w.twFling;
+      w.twFling = null;
+      cancelAnimationFrame(fling.frame);
+      return fling.pos;
     },
 
     cancel: function (g) { TWWheels.settle(g.picker, g.c, g.base); },
