@@ -15,6 +15,9 @@ mergeInto(LibraryManager.library, {
       while (el.twWheels.length > op.n.length) el.removeChild(el.twWheels.pop());
       while (el.twWheels.length < op.n.length) el.twWheels.push(TWWheels.make(el, el.twWheels.length));
       el.twWheels.forEach(function (w, c) {
+        // C++ redraws a wheel after its rows changed (rows inserted at the
+        // top shift every index), so no title read before this batch holds.
+        w.twRowEls.forEach(function (e) { e.twRow = undefined; });
         w.style.width = (100 / op.n.length) + '%';
         w.style.left = (100 * c / op.n.length) + '%';
         TWWheels.drawWheel(el, c, op.sel[c], true);
