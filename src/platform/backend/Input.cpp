@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 
 #include <cmath>
+#include <utility>
 
 namespace backend {
 
@@ -44,10 +45,16 @@ bool isCovered(ui::View& view, ui::Window& window)
     return hit && !hit->isDescendantOfView(view) && !view.isDescendantOfView(*hit);
 }
 
+// Whether the current touch began over a modal; the first action it would
+// take below, once the modal has gone, is refused.
+bool touchBeganOnModal = false;
+
+bool actsBelowModals() { return !std::exchange(touchBeganOnModal, false); }
+
 template <class T>
 T* reachable(Input::ViewId id)
 {
-    return dynamic_cast<T*>(Input::reachableView(id));
+    return actsBelowModals() ? dynamic_cast<T*>(Input::reachableView(id)) : nullptr;
 }
 
 bool tapCell(ui::TableViewCell& cell)
@@ -92,12 +99,18 @@ ui::View* Input::reachableView(ViewId id)
 {
     auto& application = ui::Application::shared();
     ui::Window* window = application.keyWindow();
-    if (application.topModal() || !window)
+    if (application.topModal() || application.isDismissingModal() || !window)
         return nullptr;
     ui::View* view = findView(*window, id);
     if (!view || !view->isVisibleInHierarchy() || !view->acceptsInput() || isCovered(*view, *window))
         return nullptr;
     return view;
+}
+
+void Input::touchBegan()
+{
+    auto& application = ui::Application::shared();
+    touchBeganOnModal = application.topModal() || application.isDismissingModal();
 }
 
 ui::View* Input::keyWindowView(ViewId id)
@@ -109,7 +122,7 @@ ui::View* Input::keyWindowView(ViewId id)
 bool Input::tap(ViewId id)
 {
     EndOfEvent end;
-    ui::View* view = reachableView(id);
+    ui::View* view = actsBelowModals() ? reachableView(id) : nullptr;
     return view && tapView(*view);
 }
 
@@ -118,7 +131,8 @@ bool Input::tapAt(ui::Point point)
     EndOfEvent end;
     auto& application = ui::Application::shared();
     ui::Window* window = application.keyWindow();
-    if (application.topModal() || !window || !window->isVisibleInHierarchy())
+    if (!actsBelowModals() || application.topModal() || application.isDismissingModal() || !window
+        || !window->isVisibleInHierarchy())
         return false;
     auto hit = window->hitTest(point);
     ui::View* target = touchTarget(hit.get());
@@ -151,7 +165,11 @@ bool Input::turnWheel(ViewId pickerView, int component, int row)
 bool Input::chooseModalButton(int buttonIndex)
 {
     EndOfEvent end;
-    auto modal = ui::Application::shared().topModal();
+    auto& application = ui::Application::shared();
+    touchBeganOnModal = false;
+    if (application.isDismissingModal())
+        return false;
+    auto modal = application.topModal();
     return modal && modal->chooseButton(buttonIndex);
 }
 

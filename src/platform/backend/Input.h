@@ -23,6 +23,10 @@ public:
     // A view of the key window, reachable or not (a renderer drawing it).
     static ui::View* keyWindowView(ViewId id);
 
+    // A finger touched the screen. A touch that began on an alert or a sheet,
+    // or while one was going away, acts on nothing below it.
+    static void touchBegan();
+
     static bool tap(ViewId id);
     // A point in the key window's coordinates.
     static bool tapAt(ui::Point point);

@@ -69,7 +69,14 @@ void Application::dismissModal(ModalView& modal)
         return;
     auto keep = *it;
     m_modals.erase(it);
+    ++m_dismissalsRunning;
     m_renderer->modalDismissed(modal);
+}
+
+void Application::modalDismissalEnded()
+{
+    if (m_dismissalsRunning > 0)
+        --m_dismissalsRunning;
 }
 
 std::shared_ptr<ModalView> Application::topModal() const { return m_modals.empty() ? nullptr : m_modals.back(); }
@@ -120,6 +127,7 @@ void Application::terminate()
 void Application::resetForTesting()
 {
     m_modals.clear();
+    m_dismissalsRunning = 0;
     m_firstResponder.reset();
     m_keyWindow.reset();
     auto delegate = std::move(m_delegate);
