@@ -182,13 +182,16 @@ void DomDescription::describeSegments(ui::SegmentedControl& control, json& out)
 // shows (tw_picker_title), so a wheel of any length costs a few rows.
 void DomDescription::describePicker(ui::PickerView& picker, json& out)
 {
-    json rows = json::array(), selected = json::array();
+    json rows = json::array(), selected = json::array(), spans = json::array();
     for (int c = 0; c < picker.numberOfComponents(); ++c) {
         rows.push_back(picker.numberOfRowsInComponent(c));
         selected.push_back(picker.selectedRowInComponent(c));
+        auto span = picker.titleSpan(c);
+        spans.push_back(span ? json::array({span->x, span->width}) : json());
     }
     out["n"] = std::move(rows);
     out["sel"] = std::move(selected);
+    out["span"] = std::move(spans);
 }
 
 void DomDescription::describeTable(ui::TableView& table, json& out)
