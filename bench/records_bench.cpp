@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "records/RecordViewControlClass.h"
 #include "store/SchemaPreparation.h"
+#include "support/ResetApplication.h"
 #include "support/TempDocuments.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,7 @@ void BM_RecordListBuild(benchmark::State& state)
     TempDocuments docs;
     foundation::setLogSink([](const std::string&) {});
     foundation::setTimeZoneForTesting("Asia/Hong_Kong");
-    ui::Application::shared().resetForTesting();
+    resetApplication();
     auto database = std::make_shared<db::Database>(docs.file("mahjong.db"));
     database->open();
     store::prepareSchema(*database);
@@ -48,7 +49,7 @@ void BM_RecordListBuild(benchmark::State& state)
         benchmark::DoNotOptimize(list->ar_histStr.size());
     }
     state.SetItemsProcessed(state.iterations() * hands);
-    ui::Application::shared().resetForTesting();
+    resetApplication();
     foundation::setTimeZoneForTesting(nullptr);
     foundation::setLogSink({});
 }

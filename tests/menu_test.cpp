@@ -3,6 +3,7 @@
 #include "ads/BuildSettings.h"
 #include "counter/TilewiseViewController.h"
 #include "platform/ads/BannerView.h"
+#include "platform/backend/HeadlessRenderer.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/ActionSheet.h"
@@ -123,7 +124,7 @@ TEST_F(MenuTest, OffersFourItemsInOrderAndCancelDoesNothing)
     EXPECT_EQ(sheet->cancelButtonIndex(), 3);
     EXPECT_TRUE(driver().chooseActionSheetItem("取消"));
     EXPECT_EQ(ui::Application::shared().topModal(), nullptr);
-    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    EXPECT_TRUE(driver().renderer()->openedURLs().empty());
     EXPECT_FALSE(counter().settingViewController());
 }
 
@@ -132,7 +133,7 @@ TEST_F(MenuTest, TheLikeButtonAndTheMenuItemOpenTheirOwnAddresses)
     launch();
     EXPECT_TRUE(driver().tap(*counter().btnFacebook()));
     chooseFromMenu("Facebook");
-    EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string> {kLikePage, kMobilePage}));
+    EXPECT_EQ(driver().renderer()->openedURLs(), (std::vector<std::string> {kLikePage, kMobilePage}));
 }
 
 TEST_F(MenuTest, ResetLeavesOnlyTheNewGamesMarker)

@@ -1,5 +1,6 @@
 // Layouts, outlets, actions, controllers, the launch, images and the view tree.
 #include "platform/backend/HeadlessDriver.h"
+#include "platform/backend/HeadlessRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ApplicationMain.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/KeyWindow.h"
+#include "support/ResetApplication.h"
 #include "support/LogCapture.h"
 #include "support/TempResources.h"
 
@@ -429,17 +431,18 @@ TEST(UiImageTest, ImagesLoadByNameWithTheirPixelSizeAndStretchableCaps)
 TEST(UiApplicationTest, OpenURLAcceptsOnlyHttpsAndResetForgetsEverything)
 {
     KeyWindow keyWindow;
+    backend::HeadlessDriver driver;
     auto& application = ui::Application::shared();
     EXPECT_TRUE(application.openURL("https://m.facebook.com/tilewise.app"));
     for (const char* refused : {"http://example.com", "javascript:alert(1)", "https://", "", "HTTPS:x", "file:///etc"})
         EXPECT_FALSE(application.openURL(refused)) << refused;
-    EXPECT_EQ(application.openedURLs(), std::vector<std::string>{"https://m.facebook.com/tilewise.app"});
+    EXPECT_EQ(driver.renderer()->openedURLs(), std::vector<std::string>{"https://m.facebook.com/tilewise.app"});
 
     application.setIdleTimerDisabled(true);
     EXPECT_TRUE(application.isIdleTimerDisabled());
-    application.resetForTesting();
+    resetApplication();
     EXPECT_FALSE(application.isIdleTimerDisabled());
-    EXPECT_TRUE(application.openedURLs().empty());
+    EXPECT_TRUE(driver.renderer()->openedURLs().empty());
     EXPECT_EQ(application.keyWindow(), nullptr);
     EXPECT_EQ(application.delegate(), nullptr);
 }

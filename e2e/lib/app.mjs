@@ -34,8 +34,9 @@ export async function reload(page) {
   await page.waitForSelector('html[data-shown]', { timeout: 15000 });
 }
 
-// What a player can reach: not under a screen laid over it, nor under an alert.
-const live = ':not([inert]):not([inert] *)';
+// What a player can reach: not in a view that the app marked covered (a
+// screen laid over it), nor under an alert.
+const live = ':not([data-covered]):not([data-covered] *)';
 export const outlet = (page, name) => page.locator(`[data-outlet="${name}"]${live}`);
 export const tagged = (page, tag) => page.locator(`.window [data-tag="${tag}"]${live}`);
 export const button = (page, title) =>
@@ -56,7 +57,7 @@ export async function tapFan(page, fan) {
 }
 
 export function modal(page) {
-  return page.locator('.modal:not([inert]) [role="alertdialog"], .modal:not([inert]) [role="dialog"]').last();
+  return page.locator('.modal:not([data-covered]) [role="alertdialog"], .modal:not([data-covered]) [role="dialog"]').last();
 }
 
 export async function answer(page, buttonTitle) {

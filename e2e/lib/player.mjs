@@ -70,12 +70,12 @@ export async function settled(read, expected, timeout = 5000) {
 const locate = (q) => {
   let scope = document;
   if (q.modal) {
-    const layers = document.querySelectorAll('.modal:not([inert]) [role="alertdialog"], .modal:not([inert]) [role="dialog"]');
+    const layers = document.querySelectorAll('.modal:not([data-covered]) [role="alertdialog"], .modal:not([data-covered]) [role="dialog"]');
     scope = layers[layers.length - 1];
     if (!scope) return null;
   }
   const name = (el) => (el.getAttribute('aria-label') || el.innerText || '').trim();
-  let els = Array.from(scope.querySelectorAll(q.css)).filter((el) => !el.closest('[inert]'));
+  let els = Array.from(scope.querySelectorAll(q.css)).filter((el) => !el.closest('[data-covered]'));
   if (q.name !== undefined) els = els.filter((el) => name(el) === q.name);
   const el = els[q.index || 0];
   if (!el) return null;
@@ -122,12 +122,12 @@ export const settledTotals = (tab, expected) => settled(() => totals(tab), expec
 
 // What the player reads: an element's text as laid out, or the top alert's.
 export const text = (tab, css, index = 0) => tab.evaluate((c, i) => {
-  const el = Array.from(document.querySelectorAll(c)).filter((e) => !e.closest('[inert]'))[i];
+  const el = Array.from(document.querySelectorAll(c)).filter((e) => !e.closest('[data-covered]'))[i];
   return el ? el.innerText.trim() : null;
 }, css, index);
 
 export const modalText = (tab) => tab.evaluate(() => {
-  const layers = document.querySelectorAll('.modal:not([inert]) [role="alertdialog"], .modal:not([inert]) [role="dialog"]');
+  const layers = document.querySelectorAll('.modal:not([data-covered]) [role="alertdialog"], .modal:not([data-covered]) [role="dialog"]');
   const top = layers[layers.length - 1];
   return top ? top.innerText.trim() : null;
 });

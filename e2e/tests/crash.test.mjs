@@ -50,7 +50,7 @@ function random(seed) {
 async function startBurst(page, hands) {
   await page.evaluate((burst) => {
     const root = document.documentElement;
-    const live = (selector) => [...document.querySelectorAll(selector)].find((el) => !el.closest('[inert]'));
+    const live = (selector) => [...document.querySelectorAll(selector)].find((el) => !el.closest('[data-covered]'));
     const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
     const stopped = () => window.__stop;
     const tap = async (el) => { if (!stopped()) el.click(); await frame(); };
@@ -64,7 +64,7 @@ async function startBurst(page, hands) {
         await tap(live('[data-outlet="segName"]').querySelectorAll('.sg')[h.winner]);
         await tap(live('[data-outlet="segNameLoser"]').querySelectorAll('.sg')[h.loser]);
         await tap(live(`.window [data-tag="${h.fan}"]`));
-        const ok = [...document.querySelectorAll('.modal:not([inert]) .mb')].find((b) => b.textContent === '確定');
+        const ok = [...document.querySelectorAll('.modal:not([data-covered]) .mb')].find((b) => b.textContent === '確定');
         if (stopped() || !ok) return;
         ok.click();
         window.__confirmed.push(Number(root.dataset.syncRequested || 0));

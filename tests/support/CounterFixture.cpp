@@ -11,11 +11,12 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "store/Timestamps.h"
+#include "support/ResetApplication.h"
 
 CounterFixture::CounterFixture()
 {
     store::Timestamps::resetForTesting();
-    ui::Application::shared().resetForTesting();
+    resetApplication();
 }
 
 CounterFixture::~CounterFixture()
@@ -23,13 +24,13 @@ CounterFixture::~CounterFixture()
     if (m_database)
         m_database->close();
     m_launched = {};
-    ui::Application::shared().resetForTesting();
+    resetApplication();
 }
 
 void CounterFixture::launch()
 {
     m_launched = {};
-    ui::Application::shared().resetForTesting();
+    resetApplication();
     foundation::UserDefaults::resetStandardUserDefaults();
     auto& registry = ui::ClassRegistry::shared();
     registry.clear();
@@ -52,7 +53,7 @@ void CounterFixture::quit()
     if (m_launched.delegate)
         m_driver.terminate();
     m_launched = {};
-    ui::Application::shared().resetForTesting();
+    resetApplication();
     if (m_database)
         m_database->close();
     m_database.reset();

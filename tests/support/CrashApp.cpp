@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ClassRegistry.h"
 #include "store/Timestamps.h"
+#include "support/ResetApplication.h"
 
 #include <cstdlib>
 
@@ -16,7 +17,7 @@ CrashApp::CrashApp(const std::string& documents)
     ::setenv("TILEWISE_DOCUMENTS", documents.c_str(), 1);
     foundation::UserDefaults::resetStandardUserDefaults();
     store::Timestamps::resetForTesting();
-    ui::Application::shared().resetForTesting();
+    resetApplication();
     auto& registry = ui::ClassRegistry::shared();
     registry.clear();
     registry.registerClass<Tilewise>("Tilewise");
@@ -27,7 +28,7 @@ CrashApp::CrashApp(const std::string& documents)
 CrashApp::~CrashApp()
 {
     m_launched = {};
-    ui::Application::shared().resetForTesting();
+    resetApplication();
 }
 
 TilewiseViewController& CrashApp::counter() const

@@ -10,6 +10,8 @@
 
 namespace backend {
 
+class HeadlessRenderer;
+
 // Drives the toolkit in tests exactly as a player would, through the same
 // input entries as the browser: what a player could not press answers false.
 class HeadlessDriver {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "platform/backend/Renderer.h"
+#include "platform/ui/Renderer.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace backend {
 
 // Draws nothing; keeps what it was told so that tests can look.
-class HeadlessRenderer : public Renderer {
+class HeadlessRenderer : public ui::Renderer {
 public:
     void viewChanged(ui::View& view, unsigned changes) override;
     void viewRemoved(ui::View& view) override;
@@ -19,7 +20,7 @@ public:
     void firstResponderChanged(ui::Control* control) override;
     void flush() override;
     void idleTimerDisabledChanged(bool disabled) override {}
-    void openURL(const std::string& url) override {}
+    void openURL(const std::string& url) override { m_openedURLs.push_back(url); }
 
     int flushCount() const { return m_flushCount; }
     // Changes marked since the last flush, by view id.
@@ -31,6 +32,8 @@ public:
     // Dismissals then run until endHeldDismissals, as a browser's fade does.
     void holdDismissals(bool hold) { m_holdDismissals = hold; }
     void endHeldDismissals();
+    // The addresses the application opened, oldest first.
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
 
 private:
     int m_flushCount = 0;
@@ -40,6 +43,7 @@ private:
     int m_modalsDismissed = 0;
     bool m_holdDismissals = false;
     int m_heldDismissals = 0;
+    std::vector<std::string> m_openedURLs;
 };
 
 } // namespace backend

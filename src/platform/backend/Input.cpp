@@ -1,6 +1,6 @@
 #include "platform/backend/Input.h"
 
-#include "platform/backend/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalView.h"
 #include "platform/ui/PickerView.h"
@@ -11,8 +11,10 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace backend {
 
@@ -34,15 +36,33 @@ ui::View* findView(ui::View& root, Input::ViewId id)
     return nullptr;
 }
 
-// Another view (a screen laid over this one) catches the touch at the view's
-// centre. A point that falls through to an ancestor does not count.
-bool isCovered(ui::View& view, ui::Window& window)
+// The views from the root down to `view`.
+std::vector<const ui::View*> pathTo(const ui::View& view)
 {
-    ui::Rect frame = view.frameInWindow();
-    if (frame.width() <= 0 || frame.height() <= 0)
+    std::vector<const ui::View*> path;
+    for (const ui::View* v = &view; v; v = v->superview())
+        path.push_back(v);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// Where the two branches part, the later subview is drawn on top. Neither
+// view may hold the other.
+bool drawnAbove(const ui::View& upper, const ui::View& lower)
+{
+    auto a = pathTo(upper), b = pathTo(lower);
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == 0 || i == a.size() || i == b.size())
         return false;
-    auto hit = window.hitTest(ui::Point{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2});
-    return hit && !hit->isDescendantOfView(view) && !view.isDescendantOfView(*hit);
+    for (auto& subview : a[i - 1]->subviews()) {
+        if (subview.get() == a[i])
+            return false;
+        if (subview.get() == b[i])
+            return true;
+    }
+    return false;
 }
 
 // Whether the current touch began over a modal; the first action it would
@@ -105,6 +125,41 @@ ui::View* Input::reachableView(ViewId id)
     if (!view || !view->isVisibleInHierarchy() || !view->acceptsInput() || isCovered(*view, *window))
         return nullptr;
     return view;
+}
+
+// The touch caught by a view drawn above this one: a view that lets touches
+// through (a label over a wheel) is not covered by what lies beneath it, and
+// a point that falls through to an ancestor does not count.
+bool Input::isCovered(ui::View& view, ui::Window& window)
+{
+    ui::Rect frame = view.frameInWindow();
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return false;
+    auto hit = window.hitTest(ui::Point{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2});
+    return hit && !hit->isDescendantOfView(view) && !view.isDescendantOfView(*hit) && drawnAbove(*hit, view);
+}
+
+namespace {
+
+void collectCovered(ui::View& view, ui::Window& window, std::vector<ui::View*>& out)
+{
+    for (auto& subview : view.subviews()) {
+        if (subview->isHidden())
+            continue;
+        if (Input::isCovered(*subview, window))
+            out.push_back(subview.get());
+        else if (!dynamic_cast<ui::TableView*>(subview.get()))
+            collectCovered(*subview, window, out);
+    }
+}
+
+} // namespace
+
+std::vector<ui::View*> Input::coveredViews(ui::Window& window)
+{
+    std::vector<ui::View*> covered;
+    collectCovered(window, window, covered);
+    return covered;
 }
 
 void Input::touchBegan()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace backend {
 
@@ -22,6 +23,13 @@ public:
     static ui::View* reachableView(ViewId id);
     // A view of the key window, reachable or not (a renderer drawing it).
     static ui::View* keyWindowView(ViewId id);
+    // Another view (a screen laid over this one) catches the touch at the
+    // view's centre, so a finger cannot reach it.
+    static bool isCovered(ui::View& view, ui::Window& window);
+    // The outermost covered views of the window, in drawing order: what the
+    // DOM bridge makes inert, each with everything inside it. A table's rows
+    // scroll within it and follow the table; hidden views are left out.
+    static std::vector<ui::View*> coveredViews(ui::Window& window);
 
     // A finger touched the screen. A touch that began on an alert or a sheet,
     // or while one was going away, acts on nothing below it.

@@ -1,15 +1,33 @@
 #include "platform/ui/Application.h"
 
-#include "platform/backend/HeadlessRenderer.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ModalView.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ui {
+
+namespace {
+
+// No backend attached: the views keep their state and nothing is drawn.
+class Detached final : public Renderer {
+public:
+    void viewChanged(View&, unsigned) override {}
+    void viewRemoved(View&) override {}
+    void viewDestroyed(std::uint64_t) override {}
+    void modalPresented(ModalView&) override {}
+    void modalDismissed(ModalView&) override {}
+    void firstResponderChanged(Control*) override {}
+    void flush() override {}
+    void idleTimerDisabledChanged(bool) override {}
+    void openURL(const std::string&) override {}
+};
+
+} // namespace
 
 Application& Application::shared()
 {
@@ -18,7 +36,7 @@ Application& Application::shared()
     return *application;
 }
 
-Application::Application() : m_renderer(std::make_unique<backend::HeadlessRenderer>()) {}
+Application::Application() : m_renderer(std::make_unique<Detached>()) {}
 
 Application::~Application() = default;
 
@@ -35,7 +53,6 @@ bool Application::openURL(const std::string& url)
     const std::string scheme = "https://";
     if (url.size() <= scheme.size() || url.compare(0, scheme.size(), scheme) != 0)
         return false;
-    m_openedURLs.push_back(url);
     m_renderer->openURL(url);
     return true;
 }
@@ -106,7 +123,7 @@ void Application::setFirstResponder(Control* control)
     m_renderer->firstResponderChanged(control);
 }
 
-void Application::setRenderer(std::unique_ptr<backend::Renderer> renderer)
+void Application::setRenderer(std::unique_ptr<Renderer> renderer)
 {
     if (renderer)
         m_renderer = std::move(renderer);
@@ -122,20 +139,6 @@ void Application::terminate()
 {
     if (auto delegate = m_delegate)
         delegate->applicationWillTerminate(*this);
-}
-
-void Application::resetForTesting()
-{
-    m_modals.clear();
-    m_dismissalsRunning = 0;
-    m_firstResponder.reset();
-    m_keyWindow.reset();
-    auto delegate = std::move(m_delegate);
-    delegate.reset();
-    m_idleTimerDisabled = false;
-    m_openedURLs.clear();
-    Image::clearCache();
-    m_renderer = std::make_unique<backend::HeadlessRenderer>();
 }
 
 } // namespace ui

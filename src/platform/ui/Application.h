@@ -9,7 +9,8 @@
 namespace ui {
 
 // The process-wide application: delegate, key window, the modal stack, the
-// first responder, the platform services and the renderer.
+// first responder, the platform services and the renderer. The backend that
+// starts the process installs its renderer; until then nothing is drawn.
 class Application {
 public:
     static Application& shared();
@@ -24,7 +25,6 @@ public:
 
     // Only https:// addresses are opened; others answer false.
     bool openURL(const std::string& url);
-    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
 
     Window* keyWindow() const;
     void setKeyWindow(Window* window);
@@ -43,29 +43,24 @@ public:
     Control* firstResponder() const;
     void setFirstResponder(Control* control);
 
-    backend::Renderer& renderer() { return *m_renderer; }
-    void setRenderer(std::unique_ptr<backend::Renderer> renderer);
+    Renderer& renderer() { return *m_renderer; }
+    void setRenderer(std::unique_ptr<Renderer> renderer);
 
     // Life-cycle events from the backend, passed to the delegate.
     void enterBackground();
     void terminate();
 
-    // Drops the delegate, windows, modals, first responder, services' state
-    // and the image cache, and installs a fresh headless renderer.
-    void resetForTesting();
-
 private:
     Application();
     ~Application();
 
-    std::unique_ptr<backend::Renderer> m_renderer;
+    std::unique_ptr<Renderer> m_renderer;
     std::shared_ptr<ApplicationDelegate> m_delegate;
     std::weak_ptr<View> m_keyWindow;
     std::vector<std::shared_ptr<ModalView>> m_modals;
     std::weak_ptr<View> m_firstResponder;
     int m_dismissalsRunning = 0;
     bool m_idleTimerDisabled = false;
-    std::vector<std::string> m_openedURLs;
 };
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #include "platform/ui/ApplicationMain.h"
 
-#include "platform/backend/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"

@@ -44,12 +44,7 @@ class ClassRegistry;
 class LayoutLoader;
 class Resources;
 class Screen;
+class Renderer;
 
 } // namespace ui
 
-namespace backend {
-class Renderer;
-class HeadlessRenderer;
-class Input;
-class HeadlessDriver;
-} // namespace backend

@@ -1,6 +1,6 @@
 #include "platform/ui/View.h"
 
-#include "platform/backend/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Layer.h"

@@ -1,5 +1,6 @@
 #include "platform/backend/web/DomRenderer.h"
 
+#include "platform/backend/Input.h"
 #include "platform/backend/web/DomBridge.h"
 #include "platform/backend/web/DomDescription.h"
 #include "platform/db/StoreWrites.h"
@@ -94,6 +95,7 @@ void DomRenderer::flush()
     showWindow(batch);
     loadVisibleRows();
     describeChanges(batch);
+    describeCover(batch);
     std::string text = batch.dump(-1, ' ', false, json::error_handler_t::replace);
     tw_dom_apply(text.c_str(), static_cast<int>(text.size()));
     m_flushing = false;
@@ -139,6 +141,22 @@ void DomRenderer::describeChanges(json& batch)
     batch["views"] = std::move(views);
     batch["events"] = std::move(m_events);
     m_events.clear();
+}
+
+// What a finger cannot reach is decided here, by the input's own rules,
+// whole on every flush: a screen laid over others changes no frame of the
+// views it covers. Of the modals, only the newest takes input.
+void DomRenderer::describeCover(json& batch)
+{
+    auto& application = ui::Application::shared();
+    json covered = json::array();
+    if (ui::Window* window = application.keyWindow()) {
+        for (ui::View* view : Input::coveredViews(*window))
+            covered.push_back(view->id());
+    }
+    batch["cover"] = std::move(covered);
+    auto top = application.topModal();
+    batch["top"] = top ? top->id() : 0;
 }
 
 void DomRenderer::persistIfStoreWritten()

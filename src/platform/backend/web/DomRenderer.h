@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/backend/Renderer.h"
+#include "platform/ui/Renderer.h"
 
 #include <cstdint>
 #include <map>
@@ -14,7 +14,7 @@ namespace backend {
 // element. Views mark what changed; the flush at the end of the event reads
 // those views and hands the page one batch (see elements.js). It keeps only the
 // set of changed views between flushes, never a copy of their state.
-class DomRenderer : public Renderer {
+class DomRenderer : public ui::Renderer {
 public:
     // Makes a DOM renderer the application's and gives the toolkit the
     // viewport's height as the main screen's; the page calls this before main.
@@ -40,6 +40,7 @@ private:
     void showWindow(nlohmann::json& batch);
     void loadVisibleRows();
     void describeChanges(nlohmann::json& batch);
+    void describeCover(nlohmann::json& batch);
     void persistIfStoreWritten();
 
     std::map<std::uint64_t, Pending> m_pending;

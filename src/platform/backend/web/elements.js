@@ -37,19 +37,18 @@ mergeInto(LibraryManager.library, {
           if ('detach' in e) TWDom.detach(e.detach);
           else if ('destroy' in e) TWDom.destroy(e.destroy);
         });
-        var boxes = new Set();
         views.forEach(function (op) {
           var el = TWDom.els.get(op.id);
-          if (op.kids && el) { TWDom.order(el, op.kids); boxes.add(el.twKids); }
-          if (el && (op.f || 'h' in op) && el.parentElement) boxes.add(el.parentElement);
+          if (op.kids && el) TWDom.order(el, op.kids);
         });
-        boxes.forEach(TWDom.cover);
         if ('root' in batch) TWDom.showRoot(batch.root);
+        if (batch.cover) TWDom.cover(batch.cover);
         events.forEach(function (e) {
           if ('modal' in e) TWModals.show(e);
           else if ('unmodal' in e) TWModals.hide(e.unmodal);
           else if ('focus' in e) TWDom.focus(e.focus);
         });
+        if ('top' in batch) TWModals.cover(batch.top);
       } finally {
         TWDom.applying = false;
       }
@@ -292,29 +291,22 @@ mergeInto(LibraryManager.library, {
     },
 
     // A screen laid over others hides them from touch and from screen
-    // readers alike: a view wholly under an opaque later sibling is inert.
-    cover: function (box) {
-      if (!box) return;
-      var kids = Array.prototype.filter.call(box.children, function (c) { return c.dataset && c.dataset.vid; });
-      var rects = kids.map(TWDom.rectOf);
-      kids.forEach(function (kid, i) {
-        var covered = false;
-        for (var j = i + 1; j < kids.length && !covered; ++j)
-          covered = !kids[j].hidden && TWDom.opaque(kids[j]) && TWDom.inside(rects[i], rects[j]);
-        if (kid.inert !== covered) kid.inert = covered;
+    // readers alike: C++ names the outermost views a finger cannot reach,
+    // and each is marked and made inert with everything inside it.
+    cover: function (ids) {
+      var covered = new Set();
+      ids.forEach(function (id) { var el = TWDom.els.get(id); if (el) covered.add(el); });
+      TWDom.app.querySelectorAll('[data-covered]').forEach(function (el) {
+        if (covered.has(el)) return;
+        el.removeAttribute('data-covered');
+        el.inert = false;
+      });
+      covered.forEach(function (el) {
+        if (el.hasAttribute('data-covered')) return;
+        el.setAttribute('data-covered', '');
+        el.inert = true;
       });
     },
-
-    rectOf: function (el) {
-      var s = el.style;
-      return [parseFloat(s.left) || 0, parseFloat(s.top) || 0, parseFloat(s.width) || 0, parseFloat(s.height) || 0];
-    },
-
-    inside: function (a, b) {
-      return a[0] >= b[0] && a[1] >= b[1] && a[0] + a[2] <= b[0] + b[2] && a[1] + a[3] <= b[1] + b[3];
-    },
-
-    opaque: function (el) { return el.style.backgroundColor.indexOf('rgb(') === 0; },
 
     detach: function (id) {
       var el = TWDom.els.get(id);

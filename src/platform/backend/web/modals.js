@@ -44,7 +44,6 @@ mergeInto(LibraryManager.library, {
       layer.twCancel = m.cancel;
       TWModals.layers.set(m.modal, layer);
       TWModals.app.appendChild(layer);
-      TWModals.inert();
       // Focus after the frame: the alert is painted first, then the keyboard
       // and the screen reader move into it.
       var first = buttons.querySelector('.mb:not(.cancel)') || buttons.querySelector('.mb');
@@ -58,7 +57,6 @@ mergeInto(LibraryManager.library, {
     hide: function (id) {
       var layer = TWModals.layers.get(id);
       TWModals.layers.delete(id);
-      TWModals.inert();
       if (!layer) { setTimeout(_tw_modal_dismissal_ended, 0); return; }
       layer.classList.add('leaving');
       var box = layer.querySelector('.box');
@@ -68,18 +66,27 @@ mergeInto(LibraryManager.library, {
       setTimeout(function () { layer.remove(); _tw_modal_dismissal_ended(); }, TWModals.fade);
     },
 
-    // The layer covers the app against touches and its dialog is aria-modal
-    // for screen readers; the keyboard is kept inside by keepFocus. Making
-    // the whole window inert instead would restyle every view on each alert.
-    inert: function () {
-      var layers = Array.from(TWModals.layers.values());
-      layers.forEach(function (l, i) { l.inert = i < layers.length - 1; });
+    // Only the modal C++ answers to (its newest) takes input; the layers
+    // under it are marked covered and made inert. The top layer covers the
+    // app against touches and its dialog is aria-modal for screen readers;
+    // the keyboard is kept inside by keepFocus. Making the whole window
+    // inert instead would restyle every view on each alert.
+    cover: function (top) {
+      TWModals.layers.forEach(function (layer, id) {
+        var covered = id !== top;
+        if (layer.inert !== covered) layer.inert = covered;
+        TWDom.attr(layer, 'data-covered', covered ? '' : null);
+      });
     },
 
-    top: function () { return Array.from(TWModals.layers.values()).pop(); },
+    top: function () {
+      return Array.from(TWModals.layers.values()).filter(function (l) { return !l.inert; }).pop();
+    },
 
     keepFocus: function (e) {
-      var buttons = Array.prototype.slice.call(TWModals.top().querySelectorAll('.mb'));
+      var layer = TWModals.top();
+      if (!layer) return;
+      var buttons = Array.prototype.slice.call(layer.querySelectorAll('.mb'));
       var at = buttons.indexOf(document.activeElement);
       e.preventDefault();
       var next = at < 0 ? 0 : (at + (e.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
@@ -88,7 +95,7 @@ mergeInto(LibraryManager.library, {
 
     escape: function () {
       var layer = TWModals.top();
-      if (layer.twCancel >= 0) _tw_choose_modal_button(layer.twCancel);
+      if (layer && layer.twCancel >= 0) _tw_choose_modal_button(layer.twCancel);
     },
 
     click: function (button) { _tw_choose_modal_button(Number(button.dataset.index)); }

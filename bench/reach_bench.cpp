@@ -1,0 +1,51 @@
+// What every browser batch costs to say which views a finger cannot reach:
+// the covered views of the counter's window, beside a plain walk of the same
+// tree as the floor.
+#include "platform/backend/Input.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "support/CounterFixture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class App : public CounterFixture {
+public:
+    App() { foundation::setLogSink([](const std::string&) {}); }
+    ~App() override { foundation::setLogSink({}); }
+    void TestBody() override {}
+    using CounterFixture::launch;
+};
+
+int countViews(const ui::View& view)
+{
+    int count = 1;
+    for (auto& subview : view.subviews())
+        count += countViews(*subview);
+    return count;
+}
+
+void BM_WalkTheCounterTreeFloor(benchmark::State& state)
+{
+    App app;
+    app.launch();
+    ui::Window& window = *ui::Application::shared().keyWindow();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countViews(window));
+    state.counters["views"] = countViews(window);
+}
+BENCHMARK(BM_WalkTheCounterTreeFloor);
+
+void BM_CoveredViewsOfTheCounter(benchmark::State& state)
+{
+    App app;
+    app.launch();
+    ui::Window& window = *ui::Application::shared().keyWindow();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(backend::Input::coveredViews(window));
+}
+BENCHMARK(BM_CoveredViewsOfTheCounter);
+
+} // namespace
