@@ -69,12 +69,24 @@ bool drawnAbove(const ui::View& upper, const ui::View& lower)
 // take below, once the modal has gone, is refused.
 bool touchBeganOnModal = false;
 
-bool actsBelowModals() { return !std::exchange(touchBeganOnModal, false); }
+// A touch acts on the screen only once no modal is fading away and if it did
+// not begin on one. Typing is no touch: it goes to a field already focused.
+bool touchActs()
+{
+    bool beganOnModal = std::exchange(touchBeganOnModal, false);
+    return !beganOnModal && !ui::Application::shared().isDismissingModal();
+}
 
 template <class T>
 T* reachable(Input::ViewId id)
 {
-    return actsBelowModals() ? dynamic_cast<T*>(Input::reachableView(id)) : nullptr;
+    return dynamic_cast<T*>(Input::reachableView(id));
+}
+
+template <class T>
+T* touched(Input::ViewId id)
+{
+    return touchActs() ? reachable<T>(id) : nullptr;
 }
 
 bool tapCell(ui::TableViewCell& cell)
@@ -119,7 +131,7 @@ ui::View* Input::reachableView(ViewId id)
 {
     auto& application = ui::Application::shared();
     ui::Window* window = application.keyWindow();
-    if (application.topModal() || application.isDismissingModal() || !window)
+    if (application.topModal() || !window)
         return nullptr;
     ui::View* view = findView(*window, id);
     if (!view || !view->isVisibleInHierarchy() || !view->acceptsInput() || isCovered(*view, *window))
@@ -177,7 +189,7 @@ ui::View* Input::keyWindowView(ViewId id)
 bool Input::tap(ViewId id)
 {
     EndOfEvent end;
-    ui::View* view = actsBelowModals() ? reachableView(id) : nullptr;
+    ui::View* view = touchActs() ? reachableView(id) : nullptr;
     return view && tapView(*view);
 }
 
@@ -186,8 +198,7 @@ bool Input::tapAt(ui::Point point)
     EndOfEvent end;
     auto& application = ui::Application::shared();
     ui::Window* window = application.keyWindow();
-    if (!actsBelowModals() || application.topModal() || application.isDismissingModal() || !window
-        || !window->isVisibleInHierarchy())
+    if (!touchActs() || application.topModal() || !window || !window->isVisibleInHierarchy())
         return false;
     auto hit = window->hitTest(point);
     ui::View* target = touchTarget(hit.get());
@@ -206,14 +217,14 @@ bool Input::tapAt(ui::Point point)
 bool Input::chooseSegment(ViewId segmentedControl, int segment)
 {
     EndOfEvent end;
-    auto* control = reachable<ui::SegmentedControl>(segmentedControl);
+    auto* control = touched<ui::SegmentedControl>(segmentedControl);
     return control && control->chooseSegment(segment);
 }
 
 bool Input::turnWheel(ViewId pickerView, int component, int row)
 {
     EndOfEvent end;
-    auto* picker = reachable<ui::PickerView>(pickerView);
+    auto* picker = touched<ui::PickerView>(pickerView);
     return picker && picker->turnWheel(component, row);
 }
 
@@ -245,28 +256,28 @@ bool Input::pressReturn(ViewId textField)
 bool Input::toggleSwitch(ViewId uiSwitch)
 {
     EndOfEvent end;
-    auto* control = reachable<ui::Switch>(uiSwitch);
+    auto* control = touched<ui::Switch>(uiSwitch);
     return control && control->toggle();
 }
 
 bool Input::tapRow(ViewId tableView, ui::IndexPath indexPath)
 {
     EndOfEvent end;
-    auto* table = reachable<ui::TableView>(tableView);
+    auto* table = touched<ui::TableView>(tableView);
     return table && table->tapRow(indexPath);
 }
 
 std::optional<std::string> Input::swipeRow(ViewId tableView, ui::IndexPath indexPath)
 {
     EndOfEvent end;
-    auto* table = reachable<ui::TableView>(tableView);
+    auto* table = touched<ui::TableView>(tableView);
     return table ? table->swipeRow(indexPath) : std::nullopt;
 }
 
 bool Input::tapDeleteConfirmation(ViewId tableView, ui::IndexPath indexPath)
 {
     EndOfEvent end;
-    auto* table = reachable<ui::TableView>(tableView);
+    auto* table = touched<ui::TableView>(tableView);
     return table && table->tapDeleteConfirmation(indexPath);
 }
 
