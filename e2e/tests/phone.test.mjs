@@ -128,3 +128,26 @@ for (const size of phones) {
     assert.deepEqual(problems, []);
   });
 }
+
+test('the record list opens with its newest hand in sight', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[1])), server.url);
+  for (let i = 0; i < 13; ++i) await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 1 });
+  await playHand(page, { winner: '玩家丁', loser: '玩家丙', fan: 9 });
+  await outlet(page, 'btnRecord').tap();
+  const list = page.locator('.table');
+  const cells = page.locator('.cell');
+  await cells.last().waitFor();
+  const seen = await list.evaluate((table) => {
+    const view = table.getBoundingClientRect();
+    return Array.from(table.querySelectorAll('.cell')).filter((c) => {
+      const r = c.getBoundingClientRect();
+      return r.top >= view.top - 0.5 && r.bottom <= view.bottom + 0.5;
+    }).map((c) => c.innerText.replace(/\s+/g, ' '));
+  });
+  assert.match(seen.at(-1), /玩家丁食胡，玩家丙出銃，9番/);
+  // Fourteen 52-point rows and the heading are taller than the list.
+  assert.ok(await list.evaluate((table) => table.scrollTop) > 0, 'the list is scrolled');
+  await screenshot(page, 'records-newest');
+  assert.deepEqual(problems, []);
+});

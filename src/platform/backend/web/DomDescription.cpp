@@ -212,6 +212,9 @@ void DomDescription::describeTable(ui::TableView& table, json& out)
     if (auto row = table.editingRow())
         out["ed"] = json{{"s", row->section}, {"r", row->row}, {"y", table.rectForRowAtIndexPath(*row).y()},
                          {"t", table.deleteConfirmationTitle()}};
+    out["top"] = json();
+    if (auto offset = table.requestedScrollOffset())
+        out["top"] = *offset;
     out["sel"] = json();
     if (auto row = table.indexPathForSelectedRow())
         out["sel"] = {row->section, row->row};

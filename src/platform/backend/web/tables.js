@@ -30,6 +30,12 @@ mergeInto(LibraryManager.library, {
         b.twPath = [op.ed.s, op.ed.r];
         el.twDelete = b;
       }
+      // A scroll C++ asked for, made once the batch has put the table in the
+      // page (a table not laid out yet cannot scroll); the scroll event that
+      // follows asks for rows C++ has already made.
+      if (op.top !== null && op.top !== undefined) {
+        Promise.resolve().then(function () { el.scrollTop = op.top; });
+      }
       el.twSel = op.sel;
       el.querySelectorAll('.cell').forEach(function (c) { TWTables.markCell(el, c); });
     },
