@@ -9,9 +9,9 @@ WEB := build/web
 export NODE_PATH := /usr/share/nodejs
 
 BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli
-BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb
+BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb libgl1-mesa-dri
 
-.PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench clean
+.PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench lighthouse clean
 
 all: native web
 
@@ -38,7 +38,18 @@ test-native: native
 test-e2e: web browser-deps
 	@if [ -f e2e/package.json ]; then cd e2e && npm test; fi
 
-test: test-native test-e2e
+# The native suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer:
+# the first report ends the process and fails its test (the crash test's drivers too).
+ASAN := build/asan
+ASAN_CHECKS := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+.PHONY: test-asan
+test-asan: deps
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN) -j$(JOBS)
+	$(ASAN_CHECKS) ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+test: test-native test-asan test-e2e
 
 # Served as a production host would: precompressed files, cache lifetimes by
 # name, and the security headers of web/static/_headers.
@@ -48,6 +59,12 @@ run: web
 bench: native web browser-deps
 	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@node bench/web/measure.mjs
+
+# Lighthouse (mobile, median of 3 runs) on the app as `make run` serves it;
+# Lighthouse is a bench-only npm package, run against Debian's Chromium.
+lighthouse: web browser-deps
+	@cd bench/web/lighthouse && ( [ -d node_modules ] || npm ci --no-audit --no-fund --silent )
+	@node bench/web/lighthouse.mjs
 
 clean:
 	rm -rf build

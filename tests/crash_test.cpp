@@ -286,6 +286,13 @@ public:
             report("the driver ended by itself (status " + std::to_string(status) + "): " + readAll(errors()));
             return false;
         }
+        // A driver says nothing on its error output while it runs, so any text
+        // there is a fault, such as a memory checker's report that the kill cut
+        // short before the driver could end by itself.
+        if (std::string written = readAll(errors()); !written.empty()) {
+            report("the driver wrote to its error output before the kill: " + written);
+            return false;
+        }
         return true;
     }
 

@@ -148,7 +148,8 @@ TEST_F(MenuTest, ResetLeavesOnlyTheNewGamesMarker)
 
     answerReset("是");
 
-    const std::string& game = counter().gameId();
+    // A copy: the relaunch below destroys the controller that holds the identifier.
+    const std::string game = counter().gameId();
     EXPECT_NE(game, kOldGame);
     EXPECT_TRUE(std::regex_match(game, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
     EXPECT_TRUE(log.contains(game));

@@ -57,9 +57,13 @@ for (const c of categories) {
   }
   if (lost.size) result.lost[c] = [...lost];
 }
-await rm(scratch, { recursive: true, force: true });
 await mkdir(outputDir, { recursive: true });
 await writeFile(resolve(outputDir, 'lighthouse.json'), JSON.stringify(result, null, 2));
+// The whole report of the run whose performance score is the median, to
+// look into.
+const middle = [...reports].sort((a, b) => a.categories.performance.score - b.categories.performance.score)[(runs - 1) >> 1];
+await writeFile(resolve(outputDir, 'lighthouse-report.json'), JSON.stringify(middle));
+await rm(scratch, { recursive: true, force: true });
 
 console.log(`Lighthouse ${result.lighthouse}, mobile, median of ${runs} runs on ${result.url}`);
 for (const c of categories) console.log(`  ${c.padEnd(16)} ${result.scores[c]}`);
