@@ -8,7 +8,7 @@ NATIVE := build/native
 WEB := build/web
 export NODE_PATH := /usr/share/nodejs
 
-BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli
+BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli terser
 BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb libgl1-mesa-dri
 
 .PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench lighthouse clean
@@ -48,6 +48,15 @@ test-asan: deps
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j$(JOBS)
 	$(ASAN_CHECKS) ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+# The web app built with the web's checks (undefined behaviour; every load and
+# store against the heap) for one browser session. Players never get this build.
+WEB_CHECKED := build/web-checked
+.PHONY: test-web-checked
+test-web-checked: deps browser-deps
+	@emcmake cmake -S . -B $(WEB_CHECKED) -DCMAKE_BUILD_TYPE=MinSizeRel -DTILEWISE_SANITIZE=ON >/dev/null
+	@cmake --build $(WEB_CHECKED) -j$(JOBS)
+	cd e2e && TILEWISE_DIST=$(CURDIR)/$(WEB_CHECKED)/dist node --test checked/
 
 test: test-native test-asan test-e2e
 
