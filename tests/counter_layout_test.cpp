@@ -67,6 +67,22 @@ TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
     EXPECT_EQ(children[children.size() - 6], c.pickerView());
 }
 
+// Each wheel is 80 points wide; its mark sits at 64 + 75i, so the room left
+// of it is 64, 59, 54 and 49 points less a 1-point margin either side.
+TEST_F(CounterLayoutTest, EachWheelLaysItsTotalsOutLeftOfItsSeatWindMark)
+{
+    const double widths[4] = {62, 57, 52, 47};
+    for (int i = 0; i < 4; ++i) {
+        auto span = counter().pickerView()->titleSpan(i);
+        ASSERT_TRUE(span) << i;
+        EXPECT_EQ(span->x, 1) << i;
+        EXPECT_EQ(span->width, widths[i]) << i;
+        auto label = screenView().viewWithTag(1000 + i);
+        EXPECT_LE(80 * i + span->x + span->width, label->frame().x() - 1) << i;
+    }
+    EXPECT_FALSE(counter().pickerView()->titleSpan(4));
+}
+
 TEST_F(CounterLayoutTest, EveryControlFitsAbove460AndTagsAreUnique)
 {
     auto& c = counter();

@@ -179,6 +179,30 @@ TEST_F(RecordsTest, ListsHandsOldestFirstWithTheirTwoLines)
     EXPECT_EQ(cell->selectionStyle(), ui::TableViewCellSelectionStyle::None);
 }
 
+// The list opens at its newest hand: the last row's foot at the table's foot.
+TEST_F(RecordsTest, TheListOpensScrolledToItsNewestHand)
+{
+    struct Case {
+        int hands;
+        double offset; // 22-point heading, 52-point rows, a 410-point table
+    };
+    const Case cases[] = {{0, -1}, {3, 0}, {8, 22 + 8 * 52 - 410}, {20, 22 + 20 * 52 - 410}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hands);
+        database().executeUpdate("DELETE FROM score");
+        for (int i = 0; i < c.hands; ++i)
+            storeRow({kAt140509 + i, 0, 2, 3, 0, 0, 0});
+        launch();
+        openList();
+        ASSERT_EQ(table().frame().height(), 410);
+        auto offset = table().requestedScrollOffset();
+        if (c.offset < 0)
+            EXPECT_FALSE(offset);
+        else
+            EXPECT_EQ(offset, std::optional<double>(c.offset));
+    }
+}
+
 TEST_F(RecordsTest, NamesComeFromTheNewestSnapshotOrTheSeatsDefault)
 {
     storeRow({kAt140509, 0, 2, 3, 1, 0, 1});

@@ -1,6 +1,7 @@
 // Controls driven as a player would: taps, wheels, alerts, sheets, tables, text, switches.
 #include "platform/ads/BannerView.h"
 #include "platform/backend/HeadlessDriver.h"
+#include "platform/backend/Input.h"
 #include "platform/backend/HeadlessRenderer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActionSheetDelegate.h"
@@ -236,6 +237,47 @@ TEST_F(UiControlsTest, AShownAlertIsModalAndIsDismissedBeforeItsDelegateHears)
     EXPECT_FALSE(driver.answerAlert(0));
     EXPECT_TRUE(driver.tap(*button));
     EXPECT_EQ(presses, 1);
+}
+
+// The browser fades a dismissed alert; what lay under it takes no input until
+// the fade ends, and a touch that began on the alert acts on nothing below.
+TEST_F(UiControlsTest, NothingBelowADismissedAlertTakesInputUntilItHasGone)
+{
+    Answers answers;
+    auto button = addButton();
+    auto segments = keyWindow.add(ui::SegmentedControl::create(ui::Rect(0, 100, 300, 40), {"甲", "乙", "丙"}));
+    ASSERT_TRUE(driver.renderer());
+    driver.renderer()->holdDismissals(true);
+
+    ui::AlertView::create("點數", "玩家甲驘了8點", &answers, "取消點數", "確定")->show();
+    backend::Input::touchBegan();
+    EXPECT_TRUE(driver.answerAlert("確定"));
+    EXPECT_TRUE(ui::Application::shared().isDismissingModal());
+    // A second and a third quick tap, by every road a finger takes.
+    EXPECT_FALSE(driver.tap(*button));
+    EXPECT_FALSE(driver.tapAt({20, 40}));
+    EXPECT_FALSE(driver.chooseSegment(*segments, 1));
+    EXPECT_FALSE(driver.answerAlert("確定"));
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(segments->selectedSegmentIndex(), -1);
+
+    driver.renderer()->endHeldDismissals();
+    EXPECT_FALSE(ui::Application::shared().isDismissingModal());
+    EXPECT_TRUE(driver.tap(*button));
+    EXPECT_EQ(presses, 1);
+
+    // A finger that came down on the alert and lifted after it had gone.
+    ui::AlertView::create("點數", "玩家甲驘了8點", &answers, "取消點數", "確定")->show();
+    backend::Input::touchBegan();
+    ui::Application::shared().topModal()->chooseButton(0); // closed by code, not by this touch
+    driver.renderer()->endHeldDismissals();
+    EXPECT_FALSE(driver.tap(*button));
+    EXPECT_EQ(presses, 1);
+    // The next touch starts on the screen and acts.
+    backend::Input::touchBegan();
+    EXPECT_TRUE(driver.tap(*button));
+    EXPECT_EQ(presses, 2);
+    driver.renderer()->holdDismissals(false);
 }
 
 TEST_F(UiControlsTest, ActionSheetNumbersDestructiveThenOthersThenCancel)

@@ -79,9 +79,16 @@ export async function playHand(page, { winner, loser, fan }) {
   await answer(page, '確定');
 }
 
+// Waits until a finger could touch the element: nothing (an alert still
+// fading away) lies over it. Raw touch and mouse events do not wait.
+async function reachable(locator) {
+  await locator.hover({ trial: true });
+}
+
 // A finger dragging leftwards along an element, as CDP touch events: the
 // page sees touch and pointer events, as on a phone.
 export async function swipeLeft(page, locator) {
+  await reachable(locator);
   const box = await locator.boundingBox();
   const y = box.y + box.height / 2;
   const cdp = await page.context().newCDPSession(page);
@@ -100,6 +107,7 @@ export async function swipeLeft(page, locator) {
 // A finger turning a wheel: it drags by dy pixels, rests, and lifts.
 export async function dragWheel(page, component, dy) {
   const wheel = outlet(page, 'pickerView').locator('[role="spinbutton"]').nth(component);
+  await reachable(wheel);
   const box = await wheel.boundingBox();
   const x = box.x + box.width / 2, y = box.y + box.height / 2;
   const cdp = await page.context().newCDPSession(page);
@@ -115,6 +123,7 @@ export async function dragWheel(page, component, dy) {
 
 // The same with a mouse, as on a desktop.
 export async function dragLeft(page, locator) {
+  await reachable(locator);
   const box = await locator.boundingBox();
   const y = box.y + box.height / 2;
   await page.mouse.move(box.x + box.width - 20, y);

@@ -71,7 +71,8 @@ async function startBurst(page, hands) {
         if (stopped() || !ok) return;
         ok.click();
         window.__confirmed.push(Number(root.dataset.syncRequested || 0));
-        await frame();
+        // The screen takes no taps while the alert fades away.
+        while (document.querySelector('.modal')) await frame();
       }
     })();
   }, hands);

@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 #include "scoring/Common.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -61,6 +62,25 @@ void TilewiseViewController::placePickerAndLabels()
         label->setBackgroundColor(ui::Color::clearColor());
         label->setFont(ui::Font::systemFontOfSize(16));
         label->setTag(1000 + i);
+    }
+    keepTotalsClearOfSeatWinds();
+}
+
+// The seat-wind marks sit over the wheels' centre band, at the left of their
+// labels; each wheel lays its totals out in the space left of its mark.
+void TilewiseViewController::keepTotalsClearOfSeatWinds()
+{
+    if (!m_pickerView || m_numPlayers <= 0)
+        return;
+    // One wheel per player, side by side across the picker.
+    constexpr double kMargin = 1;
+    const double width = m_pickerView->frame().width() / m_numPlayers;
+    const double left = m_pickerView->frame().x();
+    for (int c = 0; c < m_numPlayers; ++c) {
+        double wheelLeft = left + width * c;
+        double markLeft = calcHistLblbRect(c, 0, 119).x();
+        double room = std::clamp(markLeft - wheelLeft, 0.0, width) - 2 * kMargin;
+        m_pickerView->setTitleSpan(c, {kMargin, std::max(room, 0.0)});
     }
 }
 

@@ -177,6 +177,7 @@ private:
 
     // Pieces of the load, in the order the load runs them.
     void placePickerAndLabels();
+    void keepTotalsClearOfSeatWinds();
     void showPlayerNames();
     void styleFanButtons();
     void styleActionButtons();

@@ -78,6 +78,13 @@ void RecordViewControlClass::viewDidLoad()
     arPlayerName.clear();
     loadPlayerNames();
     doUpdateListData();
+    // The list opens at the newest hand, its last row.
+    if (m_tvHist && m_tvHist->numberOfSections() > 0) {
+        int section = m_tvHist->numberOfSections() - 1;
+        int rows = m_tvHist->numberOfRowsInSection(section);
+        if (rows > 0)
+            m_tvHist->scrollToRowAtIndexPath(ui::IndexPath{section, rows - 1});
+    }
 }
 
 // The newest names snapshot, whichever game wrote it. A name the snapshot

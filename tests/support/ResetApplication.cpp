@@ -13,6 +13,9 @@ void resetApplication()
     application.setFirstResponder(nullptr);
     while (auto modal = application.topModal())
         application.dismissModal(*modal);
+    // A test that held dismissals (as a browser's fade does) leaves none running.
+    while (application.isDismissingModal())
+        application.modalDismissalEnded();
     application.setKeyWindow(nullptr);
     application.setDelegate(nullptr);
     application.setIdleTimerDisabled(false);

@@ -1,5 +1,6 @@
 #include "platform/backend/HeadlessRenderer.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 
 namespace backend {
@@ -12,7 +13,22 @@ void HeadlessRenderer::viewDestroyed(std::uint64_t viewId) { m_pending.erase(vie
 
 void HeadlessRenderer::modalPresented(ui::ModalView& modal) { ++m_modalsPresented; }
 
-void HeadlessRenderer::modalDismissed(ui::ModalView& modal) { ++m_modalsDismissed; }
+// Nothing is drawn, so nothing animates: the dismissal ends at once unless
+// a test holds it to look at the time in between.
+void HeadlessRenderer::modalDismissed(ui::ModalView& modal)
+{
+    ++m_modalsDismissed;
+    if (m_holdDismissals)
+        ++m_heldDismissals;
+    else
+        ui::Application::shared().modalDismissalEnded();
+}
+
+void HeadlessRenderer::endHeldDismissals()
+{
+    for (; m_heldDismissals > 0; --m_heldDismissals)
+        ui::Application::shared().modalDismissalEnded();
+}
 
 void HeadlessRenderer::firstResponderChanged(ui::Control* control) {}
 

@@ -29,6 +29,9 @@ public:
     const std::map<std::uint64_t, unsigned>& lastFlushedChanges() const { return m_lastFlushed; }
     int modalsPresented() const { return m_modalsPresented; }
     int modalsDismissed() const { return m_modalsDismissed; }
+    // Dismissals then run until endHeldDismissals, as a browser's fade does.
+    void holdDismissals(bool hold) { m_holdDismissals = hold; }
+    void endHeldDismissals();
     // The addresses the application opened, oldest first.
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
 
@@ -38,6 +41,8 @@ private:
     std::map<std::uint64_t, unsigned> m_lastFlushed;
     int m_modalsPresented = 0;
     int m_modalsDismissed = 0;
+    bool m_holdDismissals = false;
+    int m_heldDismissals = 0;
     std::vector<std::string> m_openedURLs;
 };
 

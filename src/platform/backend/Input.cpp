@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace backend {
@@ -64,10 +65,28 @@ bool drawnAbove(const ui::View& upper, const ui::View& lower)
     return false;
 }
 
+// Whether the current touch began over a modal; the first action it would
+// take below, once the modal has gone, is refused.
+bool touchBeganOnModal = false;
+
+// A touch acts on the screen only once no modal is fading away and if it did
+// not begin on one. Typing is no touch: it goes to a field already focused.
+bool touchActs()
+{
+    bool beganOnModal = std::exchange(touchBeganOnModal, false);
+    return !beganOnModal && !ui::Application::shared().isDismissingModal();
+}
+
 template <class T>
 T* reachable(Input::ViewId id)
 {
     return dynamic_cast<T*>(Input::reachableView(id));
+}
+
+template <class T>
+T* touched(Input::ViewId id)
+{
+    return touchActs() ? reachable<T>(id) : nullptr;
 }
 
 bool tapCell(ui::TableViewCell& cell)
@@ -155,6 +174,12 @@ std::vector<ui::View*> Input::coveredViews(ui::Window& window)
     return covered;
 }
 
+void Input::touchBegan()
+{
+    auto& application = ui::Application::shared();
+    touchBeganOnModal = application.topModal() || application.isDismissingModal();
+}
+
 ui::View* Input::keyWindowView(ViewId id)
 {
     ui::Window* window = ui::Application::shared().keyWindow();
@@ -164,7 +189,7 @@ ui::View* Input::keyWindowView(ViewId id)
 bool Input::tap(ViewId id)
 {
     EndOfEvent end;
-    ui::View* view = reachableView(id);
+    ui::View* view = touchActs() ? reachableView(id) : nullptr;
     return view && tapView(*view);
 }
 
@@ -173,7 +198,7 @@ bool Input::tapAt(ui::Point point)
     EndOfEvent end;
     auto& application = ui::Application::shared();
     ui::Window* window = application.keyWindow();
-    if (application.topModal() || !window || !window->isVisibleInHierarchy())
+    if (!touchActs() || application.topModal() || !window || !window->isVisibleInHierarchy())
         return false;
     auto hit = window->hitTest(point);
     ui::View* target = touchTarget(hit.get());
@@ -192,21 +217,25 @@ bool Input::tapAt(ui::Point point)
 bool Input::chooseSegment(ViewId segmentedControl, int segment)
 {
     EndOfEvent end;
-    auto* control = reachable<ui::SegmentedControl>(segmentedControl);
+    auto* control = touched<ui::SegmentedControl>(segmentedControl);
     return control && control->chooseSegment(segment);
 }
 
 bool Input::turnWheel(ViewId pickerView, int component, int row)
 {
     EndOfEvent end;
-    auto* picker = reachable<ui::PickerView>(pickerView);
+    auto* picker = touched<ui::PickerView>(pickerView);
     return picker && picker->turnWheel(component, row);
 }
 
 bool Input::chooseModalButton(int buttonIndex)
 {
     EndOfEvent end;
-    auto modal = ui::Application::shared().topModal();
+    auto& application = ui::Application::shared();
+    touchBeganOnModal = false;
+    if (application.isDismissingModal())
+        return false;
+    auto modal = application.topModal();
     return modal && modal->chooseButton(buttonIndex);
 }
 
@@ -227,28 +256,28 @@ bool Input::pressReturn(ViewId textField)
 bool Input::toggleSwitch(ViewId uiSwitch)
 {
     EndOfEvent end;
-    auto* control = reachable<ui::Switch>(uiSwitch);
+    auto* control = touched<ui::Switch>(uiSwitch);
     return control && control->toggle();
 }
 
 bool Input::tapRow(ViewId tableView, ui::IndexPath indexPath)
 {
     EndOfEvent end;
-    auto* table = reachable<ui::TableView>(tableView);
+    auto* table = touched<ui::TableView>(tableView);
     return table && table->tapRow(indexPath);
 }
 
 std::optional<std::string> Input::swipeRow(ViewId tableView, ui::IndexPath indexPath)
 {
     EndOfEvent end;
-    auto* table = reachable<ui::TableView>(tableView);
+    auto* table = touched<ui::TableView>(tableView);
     return table ? table->swipeRow(indexPath) : std::nullopt;
 }
 
 bool Input::tapDeleteConfirmation(ViewId tableView, ui::IndexPath indexPath)
 {
     EndOfEvent end;
-    auto* table = reachable<ui::TableView>(tableView);
+    auto* table = touched<ui::TableView>(tableView);
     return table && table->tapDeleteConfirmation(indexPath);
 }
 

@@ -31,6 +31,10 @@ public:
     // scroll within it and follow the table; hidden views are left out.
     static std::vector<ui::View*> coveredViews(ui::Window& window);
 
+    // A finger touched the screen. A touch that began on an alert or a sheet,
+    // or while one was going away, acts on nothing below it.
+    static void touchBegan();
+
     static bool tap(ViewId id);
     // A point in the key window's coordinates.
     static bool tapAt(ui::Point point);

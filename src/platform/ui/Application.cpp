@@ -86,7 +86,14 @@ void Application::dismissModal(ModalView& modal)
         return;
     auto keep = *it;
     m_modals.erase(it);
+    ++m_dismissalsRunning;
     m_renderer->modalDismissed(modal);
+}
+
+void Application::modalDismissalEnded()
+{
+    if (m_dismissalsRunning > 0)
+        --m_dismissalsRunning;
 }
 
 std::shared_ptr<ModalView> Application::topModal() const { return m_modals.empty() ? nullptr : m_modals.back(); }

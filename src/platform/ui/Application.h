@@ -35,6 +35,10 @@ public:
     std::shared_ptr<ModalView> topModal() const;
     bool isShowingModal(const ModalView& modal) const;
     const std::vector<std::shared_ptr<ModalView>>& modalStack() const { return m_modals; }
+    // A dismissed modal animates away; until the renderer says it has gone,
+    // no input is taken, so a quick second tap cannot land on what it bared.
+    bool isDismissingModal() const { return m_dismissalsRunning > 0; }
+    void modalDismissalEnded();
 
     Control* firstResponder() const;
     void setFirstResponder(Control* control);
@@ -55,6 +59,7 @@ private:
     std::weak_ptr<View> m_keyWindow;
     std::vector<std::shared_ptr<ModalView>> m_modals;
     std::weak_ptr<View> m_firstResponder;
+    int m_dismissalsRunning = 0;
     bool m_idleTimerDisabled = false;
 };
 

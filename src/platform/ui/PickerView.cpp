@@ -61,6 +61,23 @@ void PickerView::selectRow(int row, int component, bool animated)
     markDirty(ChangeContent);
 }
 
+void PickerView::setTitleSpan(int component, TitleSpan span)
+{
+    if (component < 0)
+        return;
+    auto c = static_cast<std::size_t>(component);
+    if (m_titleSpans.size() <= c)
+        m_titleSpans.resize(c + 1);
+    m_titleSpans[c] = span;
+    markDirty(ChangeContent);
+}
+
+std::optional<PickerView::TitleSpan> PickerView::titleSpan(int component) const
+{
+    auto c = static_cast<std::size_t>(component);
+    return component >= 0 && c < m_titleSpans.size() ? m_titleSpans[c] : std::nullopt;
+}
+
 void PickerView::clampSelection(int component)
 {
     auto c = static_cast<std::size_t>(component);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ public:
     // A user's turn of a wheel: selects the row, then tells the delegate.
     bool turnWheel(int component, int row);
 
+    // Where a component's row titles are laid out, from its left edge: the
+    // owner keeps them clear of what it draws over the wheel. Unset: the
+    // whole component.
+    struct TitleSpan {
+        double x = 0;
+        double width = 0;
+    };
+    void setTitleSpan(int component, TitleSpan span);
+    std::optional<TitleSpan> titleSpan(int component) const;
+
 private:
     using View::View;
     void clampSelection(int component);
@@ -42,6 +53,7 @@ private:
     PickerViewDataSource* m_dataSource = nullptr;
     PickerViewDelegate* m_delegate = nullptr;
     std::vector<int> m_selectedRows;
+    std::vector<std::optional<TitleSpan>> m_titleSpans;
 };
 
 } // namespace ui

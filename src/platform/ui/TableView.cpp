@@ -1,5 +1,7 @@
 #include "platform/ui/TableView.h"
 
+#include <algorithm>
+
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -100,6 +102,15 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 void TableView::setRowHeight(double height)
 {
     m_rowHeight = height;
+    markDirty(ChangeContent);
+}
+
+void TableView::scrollToRowAtIndexPath(IndexPath indexPath)
+{
+    if (!containsRow(indexPath))
+        return;
+    Rect row = rectForRowAtIndexPath(indexPath);
+    m_requestedScroll = std::max(0.0, row.y() + row.height() - frame().height());
     markDirty(ChangeContent);
 }
 

@@ -60,12 +60,20 @@ public:
     bool tapDeleteConfirmation(IndexPath indexPath);
     void endEditing();
 
+    // Brings the row into sight at the table's foot (or as far as the
+    // content goes). The backend scrolls at its next drawing and takes the
+    // request; until then it is the offset whose rows are in sight.
+    void scrollToRowAtIndexPath(IndexPath indexPath);
+    std::optional<double> requestedScrollOffset() const { return m_requestedScroll; }
+    void takeScrollRequest() { m_requestedScroll.reset(); }
+
 private:
     using View::View;
 
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
     std::map<std::pair<int, int>, std::shared_ptr<TableViewCell>> m_cells;
+    std::optional<double> m_requestedScroll;
     std::multimap<std::string, std::shared_ptr<TableViewCell>> m_reusable;
     double m_rowHeight = 44;
     std::optional<IndexPath> m_selectedRow;

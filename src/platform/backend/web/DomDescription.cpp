@@ -189,13 +189,16 @@ void DomDescription::describeSegments(ui::SegmentedControl& control, json& out)
 // shows (tw_picker_title), so a wheel of any length costs a few rows.
 void DomDescription::describePicker(ui::PickerView& picker, json& out)
 {
-    json rows = json::array(), selected = json::array();
+    json rows = json::array(), selected = json::array(), spans = json::array();
     for (int c = 0; c < picker.numberOfComponents(); ++c) {
         rows.push_back(picker.numberOfRowsInComponent(c));
         selected.push_back(picker.selectedRowInComponent(c));
+        auto span = picker.titleSpan(c);
+        spans.push_back(span ? json::array({span->x, span->width}) : json());
     }
     out["n"] = std::move(rows);
     out["sel"] = std::move(selected);
+    out["span"] = std::move(spans);
 }
 
 void DomDescription::describeTable(ui::TableView& table, json& out)
@@ -216,6 +219,9 @@ void DomDescription::describeTable(ui::TableView& table, json& out)
     if (auto row = table.editingRow())
         out["ed"] = json{{"s", row->section}, {"r", row->row}, {"y", table.rectForRowAtIndexPath(*row).y()},
                          {"t", table.deleteConfirmationTitle()}};
+    out["top"] = json();
+    if (auto offset = table.requestedScrollOffset())
+        out["top"] = *offset;
     out["sel"] = json();
     if (auto row = table.indexPathForSelectedRow())
         out["sel"] = {row->section, row->row};

@@ -34,7 +34,7 @@ constexpr int rowMargin = 4;
 
 void loadRowsOf(ui::TableView& table)
 {
-    double top = tw_dom_scroll_top(static_cast<double>(table.id()));
+    double top = table.requestedScrollOffset().value_or(tw_dom_scroll_top(static_cast<double>(table.id())));
     double bottom = top + table.frame().height();
     double rowHeight = std::max(1.0, table.rowHeight());
     double sectionTop = 0;
@@ -137,8 +137,11 @@ void DomRenderer::describeChanges(json& batch)
     m_pending.clear();
     for (auto& [id, change] : pending) {
         auto view = change.view.lock();
-        if (view && view->window())
+        if (view && view->window()) {
             views.push_back(DomDescription::describe(*view, change.changes));
+            if (auto* table = dynamic_cast<ui::TableView*>(view.get()))
+                table->takeScrollRequest();
+        }
     }
     batch["views"] = std::move(views);
     batch["events"] = std::move(m_events);

@@ -40,6 +40,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tw_install_dom_renderer() { backend::DomRenderer::install(); }
 
+EMSCRIPTEN_KEEPALIVE void tw_touch_began() { Input::touchBegan(); }
+
+// The page's fade of a dismissed alert or sheet has ended.
+EMSCRIPTEN_KEEPALIVE void tw_modal_dismissal_ended() { ui::Application::shared().modalDismissalEnded(); }
+
 EMSCRIPTEN_KEEPALIVE int tw_tap(double id) { return Input::tap(viewId(id)); }
 
 EMSCRIPTEN_KEEPALIVE int tw_choose_segment(double id, int segment) { return Input::chooseSegment(viewId(id), segment); }

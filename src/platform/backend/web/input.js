@@ -2,7 +2,7 @@
 // WebEntries.cpp, which refuse what a player could not do. A gesture in
 // progress is the only state kept here.
 mergeInto(LibraryManager.library, {
-  $TWInput__deps: ['$TWDom', '$TWWheels', '$TWTables', '$TWModals', 'tw_tap', 'tw_choose_segment',
+  $TWInput__deps: ['$TWDom', '$TWWheels', '$TWTables', '$TWModals', 'tw_tap', 'tw_touch_began', 'tw_choose_segment',
                    'tw_toggle_switch', 'tw_tap_row', 'tw_tap_delete_confirmation', 'tw_type_text',
                    'tw_text_buffer', 'tw_press_return', 'tw_enter_background', 'tw_terminate'],
   $TWInput: {
@@ -54,6 +54,7 @@ mergeInto(LibraryManager.library, {
     },
 
     down: function (e) {
+      _tw_touch_began();
       var t = e.target;
       var button = t.closest('.button');
       if (button && !button.disabled) button.classList.add('pressed');

@@ -1,8 +1,10 @@
 // Alerts and action sheets: one layer each over the app, the newest on top.
 // A choice is sent to C++ by button index; C++ dismisses the layer.
 mergeInto(LibraryManager.library, {
-  $TWModals__deps: ['$TWDom', 'tw_choose_modal_button'],
+  $TWModals__deps: ['$TWDom', 'tw_choose_modal_button', 'tw_modal_dismissal_ended'],
   $TWModals: {
+    // How long a dismissed layer fades; C++ takes no input until it has gone.
+    fade: 300,
     layers: null,
     app: null,
 
@@ -52,10 +54,18 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The layer stays over the app while it fades, so touches meant for its
+    // buttons land on it rather than on what lies below.
     hide: function (id) {
       var layer = TWModals.layers.get(id);
-      if (layer) layer.remove();
       TWModals.layers.delete(id);
+      if (!layer) { setTimeout(_tw_modal_dismissal_ended, 0); return; }
+      layer.classList.add('leaving');
+      var box = layer.querySelector('.box');
+      box.removeAttribute('role');
+      box.removeAttribute('aria-modal');
+      box.setAttribute('aria-hidden', 'true');
+      setTimeout(function () { layer.remove(); _tw_modal_dismissal_ended(); }, TWModals.fade);
     },
 
     // Only the modal C++ answers to (its newest) takes input; the layers

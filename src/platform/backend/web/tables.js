@@ -34,6 +34,12 @@ mergeInto(LibraryManager.library, {
         if (asked && asked[0] === op.ed.s && asked[1] === op.ed.r) b.focus({ preventScroll: true });
       }
       el.twKeySwiped = null;
+      // A scroll C++ asked for, made once the batch has put the table in the
+      // page (a table not laid out yet cannot scroll); the scroll event that
+      // follows asks for rows C++ has already made.
+      if (op.top !== null && op.top !== undefined) {
+        Promise.resolve().then(function () { el.scrollTop = op.top; });
+      }
       el.twSel = op.sel;
       el.querySelectorAll('.cell').forEach(function (c) { TWTables.markCell(el, c); });
     },

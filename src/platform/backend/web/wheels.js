@@ -6,15 +6,22 @@ mergeInto(LibraryManager.library, {
   $TWWheels__deps: ['$TWDom', 'tw_picker_title', 'tw_text', 'tw_turn_wheel'],
   $TWWheels: {
     row: 36,
+    // The rows' font size, in points, unless a title needs less to fit.
+    font: 20,
+    measure: null,
 
     build: function (el) { el.twWheels = []; },
 
     draw: function (el, op) {
       el.twRows = op.n;
       el.twSel = op.sel;
+      el.twSpans = op.span || [];
       while (el.twWheels.length > op.n.length) el.removeChild(el.twWheels.pop());
       while (el.twWheels.length < op.n.length) el.twWheels.push(TWWheels.make(el, el.twWheels.length));
       el.twWheels.forEach(function (w, c) {
+        // C++ redraws a wheel after its rows changed (rows inserted at the
+        // top shift every index), so no title read before this batch holds.
+        w.twRowEls.forEach(function (e) { e.twRow = undefined; });
         w.style.width = (100 / op.n.length) + '%';
         w.style.left = (100 * c / op.n.length) + '%';
         TWWheels.drawWheel(el, c, op.sel[c], true);
@@ -46,9 +53,10 @@ mergeInto(LibraryManager.library, {
       var count = Math.max(0, last - first + 1);
       while (w.twRowEls.length > count) w.removeChild(w.twRowEls.pop());
       while (w.twRowEls.length < count) w.twRowEls.push(TWDom.part(w, 'div', 'row'));
+      var span = picker.twSpans[c];
       for (var i = 0; i < count; ++i) {
         var r = first + i, e = w.twRowEls[i];
-        if (e.twRow !== r) { e.twRow = r; e.textContent = TWWheels.title(picker, c, r); }
+        if (e.twRow !== r) { e.twRow = r; TWWheels.setTitle(e, TWWheels.title(picker, c, r), span); }
         e.style.transform = 'translateY(' + (h / 2 - rh / 2 + (r - pos) * rh) + 'px)';
         e.classList.toggle('on', settled && r === centre);
       }
@@ -59,6 +67,32 @@ mergeInto(LibraryManager.library, {
         TWDom.attr(w, 'aria-valuetext', text);
         w.dataset.row = centre;
       }
+    },
+
+    // The title is laid out in the span C++ gave the wheel (clear of what is
+    // drawn over it), in a smaller font only when it cannot fit in bold.
+    setTitle: function (e, text, span) {
+      e.textContent = text;
+      var size = TWWheels.font;
+      if (span) {
+        e.style.left = span[0] + 'px';
+        e.style.width = span[1] + 'px';
+        e.style.right = 'auto';
+        var needed = TWWheels.textWidth(text);
+        if (needed > span[1]) size = Math.max(1, Math.floor(2 * size * span[1] / needed) / 2);
+      }
+      e.style.fontSize = size === TWWheels.font ? '' : size + 'px';
+    },
+
+    // The width of the text in the selected row's bold face, measured
+    // without laying out the page.
+    textWidth: function (text) {
+      var m = TWWheels.measure;
+      if (!m) {
+        m = TWWheels.measure = document.createElement('canvas').getContext('2d');
+        m.font = 'bold ' + TWWheels.font + 'px ' + getComputedStyle(document.body).fontFamily;
+      }
+      return m.measureText(text).width;
     },
 
     settle: function (picker, c, pos) {
