@@ -169,6 +169,8 @@ test('a flicked wheel slows down through the rows before it settles', async (t) 
   const { server, browser } = await session(t);
   const { page, problems } = await openApp(await browser.newContext(tall), server.url);
   await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  // A touch made while the alert still fades away is refused, as on a phone.
+  await page.waitForSelector('.modal', { state: 'detached' });
   const wheel = outlet(page, 'pickerView').locator('[role="spinbutton"]').first();
   const before = Number(await wheel.getAttribute('data-row'));
   const box = await wheel.boundingBox();
