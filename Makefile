@@ -8,7 +8,7 @@ NATIVE := build/native
 WEB := build/web
 export NODE_PATH := /usr/share/nodejs
 
-BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli
+BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli terser
 BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb libgl1-mesa-dri
 
 .PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench lighthouse clean

@@ -1,6 +1,6 @@
 // Scale: a store that holds years of play, 10,000 hands with their
-// snapshots. A cold start against the floor of an empty start plus one full
-// scan of the hands; the record list from the tap that opens it; one
+// snapshots. A cold start against the floor of stepping through the two
+// tables it reads; the record list from the tap that opens it; one
 // correction, which rebuilds the totals over every hand.
 #include "counter/TilewiseViewController.h"
 #include "platform/backend/HeadlessDriver.h"
@@ -71,25 +71,24 @@ void coldStart(const std::string& documents)
     benchmark::DoNotOptimize(app.counter().getScore(0));
 }
 
-// Every column of every hand, read through the wrapper as the screens read.
-void fullScan(const std::string& documents)
+// The floor: every row of the two tables the start reads, stepped through
+// and no column read.
+void steppingScans(const std::string& documents)
 {
     db::Database db(documents + "/mahjong.db");
     db.open();
-    db::ResultSet rs = db.executeQuery("SELECT * FROM score");
-    long long sum = 0;
-    while (rs.next()) {
-        for (const char* column : {"player1", "player2", "player3", "player4", "multipler", "jong", "wind", "round",
-                                   "winIdx", "loserIdx"})
-            sum += rs.intForColumn(column);
-        sum += static_cast<long long>(rs.doubleForColumn("time"));
-        sum += static_cast<long long>(rs.stringForColumn("gameId").value_or("").size());
+    long long rows = 0;
+    for (const char* sql : {"SELECT * FROM score", "SELECT * FROM accuScore"}) {
+        db::ResultSet rs = db.executeQuery(sql);
+        while (rs.next())
+            ++rows;
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(rows);
 }
 
 // The iteration's time is the cold start on 10,000 hands; the counters give
-// the floor beside it and the ratio to its goal of 2.
+// the floor beside it and the ratio to its goal of 2. The empty start is
+// there to show what the toolkit and the layouts cost on their own.
 void BM_ColdStartAgainstFloor(benchmark::State& state)
 {
     QuietLog quiet;
@@ -101,15 +100,15 @@ void BM_ColdStartAgainstFloor(benchmark::State& state)
     for (auto _ : state) {
         double ms = millisecondsOf([&] { coldStart(full.path()); });
         emptyMs += millisecondsOf([&] { coldStart(empty.path()); });
-        scanMs += millisecondsOf([&] { fullScan(full.path()); });
+        scanMs += millisecondsOf([&] { steppingScans(full.path()); });
         startMs += ms;
         state.SetIterationTime(ms / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["start_10k_ms"] = startMs / n;
     state.counters["empty_start_ms"] = emptyMs / n;
-    state.counters["scan_ms"] = scanMs / n;
-    state.counters["ratio"] = startMs / (emptyMs + scanMs);
+    state.counters["scans_ms"] = scanMs / n;
+    state.counters["ratio"] = startMs / scanMs;
 }
 BENCHMARK(BM_ColdStartAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DefaultsStorage.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -477,4 +478,37 @@ TEST(Random, SameSeedSameSequenceForBothGenerators)
     EXPECT_NE(draw(4321), first);
     for (long value : first)
         EXPECT_GE(value, 0);
+}
+
+// The page hands the stored preferences over as typed records; lengths count
+// UTF-8 bytes, so keys may hold ':' and text may be Chinese.
+TEST(DefaultsStorage, RecordsFromThePageReadAsTypedValues)
+{
+    using foundation::DefaultsStorage;
+    using foundation::DefaultsValue;
+    using foundation::DefaultsValues;
+    struct Case {
+        const char* what;
+        std::string records;
+        DefaultsValues expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", "", {}},
+        {"text, flags and integers",
+         "s5:name06:玩家b6:halved1:1b4:kept1:0i6:score05:-1200i3:big19:9223372036854775807",
+         {{"name0", DefaultsValue("玩家")}, {"halved", DefaultsValue(true)}, {"kept", DefaultsValue(false)},
+          {"score0", DefaultsValue(-1200)}, {"big", DefaultsValue(9223372036854775807LL)}}},
+        {"a key with a colon, empty text", "s3:a:b1:xs1:k0:", {{"a:b", DefaultsValue("x")}, {"k", DefaultsValue("")}}},
+        {"a key given twice keeps the last", "i1:k1:1i1:k1:2", {{"k", DefaultsValue(2)}}},
+        {"reading stops at an unknown kind", "s1:a1:xj1:b1:1s1:c1:y", {{"a", DefaultsValue("x")}}},
+        {"a flag that is neither 0 nor 1", "b1:k1:2", {}},
+        {"an integer with trailing text", "s1:a1:xi1:k2:1x", {{"a", DefaultsValue("x")}}},
+        {"an integer past 64 bits", "i1:k20:99999999999999999999", {}},
+        {"a length past the end", "s1:k9:abc", {}},
+        {"a length without its colon", "s1k1:x", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DefaultsStorage::decodeRecords(c.records), c.expected);
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/CompiledLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
@@ -21,11 +22,16 @@
 #include "support/KeyWindow.h"
 #include "support/ResetApplication.h"
 #include "support/LogCapture.h"
+#include "support/TempDocuments.h"
 #include "support/TempResources.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -448,3 +454,69 @@ TEST(UiApplicationTest, OpenURLAcceptsOnlyHttpsAndResetForgetsEverything)
 }
 
 } // namespace
+
+// The compact form the web build reads its layouts in: each tree as the JSON
+// text would give it, and anything cut short, left over or malformed refused.
+TEST(CompiledLayout, ReadsTheTreeAndRefusesWhatIsNotOneWholeTree)
+{
+    using nlohmann::json;
+    const std::string magic = "TWL1";
+    const std::string oneAndAHalf("d\x00\x00\x00\x00\x00\x00\xf8\x3f", 9);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<json> expected;
+    };
+    const Case cases[] = {
+        {"an object with text and an integer", magic + "o\x02\x04viewo\x01\x05" "class" "s\x06UIView\x03tagi\x0e",
+         json::parse(R"({"view": {"class": "UIView"}, "tag": 7})")},
+        {"negative integers", magic + "a\x03i\x01i\x03i\xc7\x01", json::parse("[-1, -2, -100]")},
+        {"a double", magic + oneAndAHalf, json(1.5)},
+        {"null, true, false", magic + "a\x03ntf", json::parse("[null, true, false]")},
+        {"a key given twice keeps the last", magic + "o\x02\x01ki\x02\x01ki\x04", json::parse(R"({"k": 2})")},
+        {"no bytes", "", std::nullopt},
+        {"another form", "TWL2n", std::nullopt},
+        {"no value", magic, std::nullopt},
+        {"bytes left over", magic + "nn", std::nullopt},
+        {"text cut short", magic + "s\x05" "ab", std::nullopt},
+        {"a count past the end", magic + "a\x7f", std::nullopt},
+        {"an unknown tag", magic + "x", std::nullopt},
+        {"an unfinished varint", magic + "i\xff", std::nullopt},
+        {"a double cut short", magic + oneAndAHalf.substr(0, 5), std::nullopt},
+        {"nested past any layout", magic + [] {
+             std::string deep;
+             for (int i = 0; i < 100; ++i)
+                 deep += "a\x01";
+             return deep + "n";
+         }(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::CompiledLayout::decode(c.bytes), c.expected);
+    }
+}
+
+// The build's compiler of layouts and the web build's reader agree: every
+// layout in resources/, compiled as the web build compiles it, reads back as
+// the tree its JSON text gives.
+TEST(CompiledLayout, EveryLayoutReadsBackAsItsJsonTree)
+{
+    namespace fs = std::filesystem;
+    const fs::path layouts = fs::path(TILEWISE_RESOURCE_DIR) / "layouts";
+    const fs::path compiler = fs::path(TILEWISE_RESOURCE_DIR).parent_path() / "scripts" / "compile-layouts.py";
+    TempDocuments out;
+    const std::string command = "python3 '" + compiler.string() + "' '" + layouts.string() + "' '" + out.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(layouts)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream json(entry.path()), compiled(fs::path(out.path()) / (entry.path().stem().string() + ".layout"),
+                                                   std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(compiled)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(ui::CompiledLayout::decode(bytes), nlohmann::json::parse(json));
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}

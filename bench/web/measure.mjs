@@ -1,14 +1,22 @@
-// Times Tilewise in headless Chromium at a phone's size, the way the web
-// peers were measured: the bundle a cold load fetches (gzip -9), the load to
-// the counter screen painted with its totals, a tap to the next painted frame,
-// and the memory after load. Prints a table and writes bench/output/web.json.
+// Times Tilewise in headless Chromium at a phone's size, each figure beside a
+// floor measured in the same run: the bundle a first load fetches (gzip -9);
+// the warm start to the counter screen's wheels painted, taken apart, against
+// a page served the same way that only instantiates the same wasm and paints
+// one button; a tap to the frame after it painted, against the same tap on
+// that page's button, which does nothing; the memory after load, after an
+// evening of 50 hands and after loading 10,000 hands. Prints a table and
+// writes bench/output/web.json.
 import { gzipSync } from 'node:zlib';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { resolve } from 'node:path';
-import { serve, launch, phone } from '../../e2e/lib/harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdir, mkdtemp, readFile, readdir, rm, symlink, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { serve, launch, phone, distDir } from '../../e2e/lib/harness.mjs';
 
 const runs = Number(process.env.RUNS || 10);
 const taps = Number(process.env.TAPS || 20);
+const evening = 50;
+const manyHands = 10000;
 const outputDir = resolve(new URL('.', import.meta.url).pathname, '../output');
 
 const median = (xs) => {
@@ -16,14 +24,133 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const kb = (bytes) => Math.round(bytes / 102.4) / 10;
+const mib = (bytes) => Math.round(bytes / 1048576 * 100) / 100;
+const ms = (x) => Math.round(x * 10) / 10;
 
-// Every JS, CSS and wasm response of a load in a fresh profile.
+// Runs in every page before its own scripts: marks the start's steps on the
+// page's clock (navigation start is 0) and times each click to the frame
+// after it painted (a message posted from the animation frame arrives once
+// that frame's paint has been done).
+function probe() {
+  const marks = (window.__marks = {});
+  const mark = (name) => { if (!(name in marks)) marks[name] = performance.now(); };
+  const afterPaint = (done) => requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = done;
+    channel.port2.postMessage(0);
+  });
+  for (const name of ['instantiateStreaming', 'instantiate']) {
+    const real = WebAssembly[name];
+    WebAssembly[name] = function (...args) {
+      mark('compile');
+      return real.apply(this, args).then((result) => { mark('instantiated'); return result; });
+    };
+  }
+  // The app's factory, to see when main starts and to reach the module.
+  let factory;
+  Object.defineProperty(window, 'createTilewise', {
+    configurable: true,
+    get: () => factory,
+    set(real) {
+      factory = (settings = {}) => {
+        window.__module = settings;
+        let initialized;
+        Object.defineProperty(settings, 'onRuntimeInitialized', {
+          configurable: true,
+          set(f) { initialized = f; },
+          get() { return function () { mark('main'); return initialized && initialized.apply(this, arguments); }; },
+        });
+        return real(settings);
+      };
+    },
+  });
+  // The first batch the DOM bridge applies is the first flush.
+  const parse = JSON.parse;
+  JSON.parse = function (text, reviver) {
+    if ('main' in marks && typeof text === 'string' && text.includes('"root"')) mark('flush');
+    return parse.call(this, text, reviver);
+  };
+  // Marked as the page sets its state, not when an observer hears of it.
+  const setAttribute = Element.prototype.setAttribute;
+  Element.prototype.setAttribute = function (name, value) {
+    setAttribute.call(this, name, value);
+    if (this !== document.documentElement) return;
+    if (name === 'data-store') mark(`store-${value}`);
+    else if (name === 'data-ready') mark('ready');
+    else if (name === 'data-shown' && !('shown' in marks)) {
+      marks.shown = Number(value);
+      afterPaint(() => mark('painted'));
+    }
+  };
+  // Each tap: click time stamp to the frame painted, and the part spent
+  // between a capture listener and a listener after the page's own.
+  window.__taps = [];
+  window.__inPage = [];
+  let entered = 0;
+  document.addEventListener('click', (e) => {
+    const t0 = e.timeStamp;
+    entered = performance.now();
+    afterPaint(() => window.__taps.push(performance.now() - t0));
+  }, true);
+  window.addEventListener('click', () => window.__inPage.push(performance.now() - entered));
+}
+
+// The floor page: the same wasm, fetched and instantiated the way the app's
+// glue does it (its imports stubbed), then one button painted. It registers
+// the same service worker, so that its warm loads come from the same cache.
+function floorPage(imports) {
+  return `<!doctype html>
+<html lang="zh-Hant">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>floor</title>
+<link rel="stylesheet" href="styles.css">
+<link rel="preload" href="tilewise.wasm" as="fetch" type="application/wasm" crossorigin>
+</head>
+<body>
+<script>
+var imports = {};
+${JSON.stringify(imports)}.forEach(function (i) {
+  var m = imports[i.module] || (imports[i.module] = {});
+  m[i.name] = i.kind === 'function' ? function () { return 0; }
+    : i.kind === 'memory' ? new WebAssembly.Memory({ initial: 64 })
+    : i.kind === 'table' ? new WebAssembly.Table({ initial: 8192, element: 'anyfunc' })
+    : new WebAssembly.Global({ value: 'i32', mutable: true }, 0);
+});
+WebAssembly.instantiateStreaming(fetch('tilewise.wasm', { credentials: 'same-origin' }), imports).then(function () {
+  var button = document.createElement('button');
+  button.textContent = '確定';
+  button.style.cssText = 'width:160px;height:44px;font-size:17px';
+  button.addEventListener('click', function () {});
+  document.body.appendChild(button);
+  document.documentElement.setAttribute('data-shown', String(performance.now()));
+});
+if ('serviceWorker' in navigator && window.isSecureContext) navigator.serviceWorker.register('sw.js');
+</script>
+</body>
+</html>
+`;
+}
+
+// A folder that serves the built files with the floor page as its index.
+async function floorSite() {
+  const dir = await mkdtemp(join(tmpdir(), 'tilewise-floor-'));
+  for (const name of await readdir(distDir))
+    if (name !== 'index.html') await symlink(join(distDir, name), join(dir, name));
+  const wasm = await WebAssembly.compile(await readFile(join(distDir, 'tilewise.wasm')));
+  const imports = WebAssembly.Module.imports(wasm);
+  await writeFile(join(dir, 'index.html'), floorPage(imports));
+  return dir;
+}
+
+// Every JS, CSS, wasm and preloaded data response of a first load in a fresh profile.
 async function bundle(browser, url) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
   const bodies = [];
   page.on('response', (r) => {
-    if (/\.(js|css|wasm)$/.test(new URL(r.url()).pathname)) bodies.push(r.body().then((b) => [r.url(), b]));
+    if (/\.(js|css|wasm|data)$/.test(new URL(r.url()).pathname)) bodies.push(r.body().then((b) => [r.url(), b]));
   });
   await page.goto(url);
   await page.waitForSelector('html[data-shown]');
@@ -35,27 +162,86 @@ async function bundle(browser, url) {
   return { files, gzipTotal: total };
 }
 
-// Navigation start to the frame after the first flush, warm: one context,
-// the service worker and the HTTP cache in place.
-async function loads(context, url) {
-  const page = await context.newPage();
+async function load(page, url) {
   await page.goto(url);
-  await page.waitForSelector('html[data-shown]');
-  await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
-  const times = [];
-  for (let i = 0; i < runs; ++i) {
-    await page.goto(url);
-    times.push(await page.evaluate(() => new Promise((done) => {
-      const check = () => {
-        if (document.documentElement.hasAttribute('data-shown'))
-          requestAnimationFrame(() => done(performance.now()));
-        else
-          setTimeout(check, 1);
-      };
-      check();
-    })));
+  await page.waitForFunction(() => window.__marks && 'painted' in window.__marks, null, { timeout: 20000 });
+  return page.evaluate(() => ({ ...window.__marks, store: document.documentElement.dataset.store }));
+}
+
+// The app's start taken apart; each part ends where the next begins, except
+// that the lock and the IndexedDB load run while the wasm is fetched and
+// compiled.
+function parts(m) {
+  return {
+    instantiated: m.instantiated,
+    lock: m['store-loading'] - m['store-locking'],
+    indexedDbLoad: m['store-loaded'] - m['store-loading'],
+    waitForMain: m.main - Math.max(m.instantiated, m['store-loaded']),
+    openAndBuild: m.flush - m.main,
+    firstFlush: m.shown - m.flush,
+    restOfMain: m.ready - m.shown,
+    paint: m.painted - Math.max(m.ready, m.shown),
+    total: m.painted,
+  };
+}
+
+// Warm: the service worker and the compiled code cached; the two pages are
+// loaded in turn so that both see the same machine.
+async function starts(appPage, appUrl, floor, floorUrl) {
+  for (const [page, url] of [[appPage, appUrl], [floor, floorUrl]]) {
+    await load(page, url);
+    await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+    for (let i = 0; i < 3; ++i) await load(page, url);
   }
-  return { page, times };
+  const app = [], floorTimes = [], floorInstantiated = [];
+  for (let i = 0; i < runs; ++i) {
+    const f = await load(floor, floorUrl);
+    floorTimes.push(f.painted);
+    floorInstantiated.push(f.instantiated);
+    const m = await load(appPage, appUrl);
+    if (m.store !== 'loaded') throw new Error(`the store did not load: ${m.store}`);
+    app.push(parts(m));
+  }
+  const split = {};
+  for (const key of Object.keys(app[0])) split[key] = ms(median(app.map((p) => p[key])));
+  split.floorInstantiated = ms(median(floorInstantiated));
+  return { app: app.map((p) => p.total), floor: floorTimes, split };
+}
+
+async function tapOnce(page, locator, inPage = []) {
+  const before = await page.evaluate(() => window.__taps.length);
+  await locator.tap();
+  await page.waitForFunction((n) => window.__taps.length > n, before);
+  const [total, handled] = await page.evaluate(() => [window.__taps.at(-1), window.__inPage.at(-1)]);
+  inPage.push(handled);
+  return total;
+}
+
+// An evening of hands: a fan button and "確定" timed in the first ones, each
+// followed by two taps on the floor page's button.
+async function hands(page, floor) {
+  const live = ':not([inert]):not([inert] *)';
+  const seg = (outlet, i) => page.locator(`[data-outlet="${outlet}"]${live} [role="radio"]`).nth(i);
+  const fan = [], confirm = [], floorTaps = [];
+  const fanInPage = [], confirmInPage = [];
+  for (let i = 0; i < evening; ++i) {
+    await seg('segName', i % 4).tap();
+    await seg('segNameLoser', (i + 1) % 4).tap();
+    const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`), fanInPage);
+    const confirmTime = await tapOnce(page, page.locator('.modal .mb:not(.cancel)'), confirmInPage);
+    if (i >= taps) continue;
+    fan.push(fanTime);
+    confirm.push(confirmTime);
+    for (let k = 0; k < 2; ++k) floorTaps.push(await tapOnce(floor, floor.locator('button')));
+  }
+  return { fan, confirm, floor: floorTaps, fanInPage: median(fanInPage), confirmInPage: median(confirmInPage) };
+}
+
+async function synced(page) {
+  await page.waitForFunction(() => {
+    const root = document.documentElement;
+    return root.dataset.sync === 'done' && root.dataset.synced === root.dataset.syncRequested;
+  }, null, { timeout: 20000 });
 }
 
 async function memory(page) {
@@ -63,69 +249,152 @@ async function memory(page) {
   await cdp.send('HeapProfiler.collectGarbage');
   const heap = await cdp.send('Runtime.getHeapUsage');
   await cdp.detach();
-  const wasm = Number(await page.evaluate(() => document.documentElement.dataset.wasmMemory));
-  return { jsHeapUsed: heap.usedSize, wasmMemory: wasm };
+  const wasm = await page.evaluate(() => ({
+    memory: window.__module.HEAP8.length,
+    heapInUse: window.__module._tw_heap_in_use(),
+  }));
+  return { jsHeap: heap.usedSize, ...wasm };
 }
 
-// A capture-phase listener takes the click's time stamp; the frame after it
-// is painted when a message posted from requestAnimationFrame arrives.
-async function tapTimes(page) {
-  await page.evaluate(() => {
-    window.__taps = [];
-    document.addEventListener('click', (e) => {
-      const t0 = e.timeStamp;
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => window.__taps.push(performance.now() - t0);
-        channel.port2.postMessage(0);
-      });
-    }, true);
-  });
-  const live = ':not([inert]):not([inert] *)';
-  const seg = (outlet, i) => page.locator(`[data-outlet="${outlet}"]${live} [role="radio"]`).nth(i);
-  const fan = [], confirm = [];
-  for (let i = 0; i < taps; ++i) {
-    await seg('segName', i % 4).tap();
-    await seg('segNameLoser', (i + 1) % 4).tap();
-    const before = await page.evaluate(() => window.__taps.length);
-    await page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`).tap();
-    await page.waitForFunction((n) => window.__taps.length > n, before);
-    fan.push(await page.evaluate(() => window.__taps.at(-1)));
-    await page.locator('.modal .mb:not(.cancel)').tap();
-    await page.waitForFunction((n) => window.__taps.length > n + 1, before);
-    confirm.push(await page.evaluate(() => window.__taps.at(-1)));
-  }
-  return { fan, confirm };
+// The store file as the app keeps it in IndexedDB (the documents directory's
+// object store), read or replaced from a page of the app's origin.
+const storeKey = '/documents/mahjong.db';
+async function readStore(page) {
+  return Buffer.from(await page.evaluate(async (key) => {
+    const db = await new Promise((ok, no) => { const r = indexedDB.open('/documents'); r.onsuccess = () => ok(r.result); r.onerror = () => no(r.error); });
+    const entry = await new Promise((ok, no) => {
+      const r = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+      r.onsuccess = () => ok(r.result); r.onerror = () => no(r.error);
+    });
+    db.close();
+    let text = '';
+    for (const byte of entry.contents) text += String.fromCharCode(byte);
+    return btoa(text);
+  }, storeKey), 'base64');
 }
 
+// A copy of the app's own store with 10,000 hands and their snapshots added,
+// as play would have stored them.
+async function storeWithManyHands(bytes) {
+  const dir = await mkdtemp(join(tmpdir(), 'tilewise-store-'));
+  const file = join(dir, 'mahjong.db');
+  await writeFile(file, bytes);
+  execFileSync('python3', ['-c', `
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+n = int(sys.argv[2])
+db.executemany("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx) values (0, 0, 0, 0, ?, 'TEN-THOUSAND', ?, ?, ?, ?, ?, ?)",
+  [(1.6e9 + 60.0 * i, 1 + i % 12, i // 3 % 4, i // 12 % 4, i // 3 % 4, i % 4, (i % 4 + 1 + i // 4 % 4) % 5) for i in range(n)])
+db.executemany("insert into accuScore (player1, player2, player3, player4, gameId, time) values (?, ?, ?, ?, 'TEN-THOUSAND', ?)",
+  [(i, -i, 3 * i, -3 * i, 1.6e9 + 60.0 * i + 0.5) for i in range(n)])
+db.commit()
+db.close()
+`, file, String(manyHands)]);
+  const result = await readFile(file);
+  await rm(dir, { recursive: true, force: true });
+  return result;
+}
+
+// A fresh profile whose store is the given file before the app loads it:
+// the page holds the app's start until the file is in IndexedDB.
+async function openWithStore(browser, url, bytes) {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(probe);
+  await context.addInitScript(([key, base64]) => {
+    const real = Object.getOwnPropertyDescriptor(window, 'createTilewise');
+    const seeded = new Promise((done, fail) => {
+      const r = indexedDB.open('/documents', 21);
+      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      r.onerror = () => fail(r.error);
+      r.onsuccess = () => {
+        const text = atob(base64);
+        const contents = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) contents[i] = text.charCodeAt(i);
+        const tx = r.result.transaction('FILE_DATA', 'readwrite');
+        const files = tx.objectStore('FILE_DATA');
+        files.put({ timestamp: new Date(), mode: 33188, contents }, key);
+        tx.oncomplete = () => { r.result.close(); done(); };
+        tx.onerror = () => fail(tx.error);
+      };
+    });
+    Object.defineProperty(window, 'createTilewise', {
+      configurable: true,
+      get: () => { const f = real.get(); return f && ((settings) => seeded.then(() => f(settings))); },
+      set: (f) => real.set(f),
+    });
+  }, [storeKey, bytes.toString('base64')]);
+  const page = await context.newPage();
+  const marks = await load(page, url);
+  return { context, page, marks };
+}
+
+const floorDir = await floorSite();
 const server = await serve();
+const floorServer = await serve(floorDir);
 const browser = await launch();
+// The floor page in a browser of its own: input reaches only the page in front.
+const floorBrowser = await launch();
 try {
   const size = await bundle(browser, server.url);
+
   const context = await browser.newContext(phone);
-  const { page, times } = await loads(context, server.url);
-  const mem = await memory(page);
-  const tap = await tapTimes(page);
+  await context.addInitScript(probe);
+  const appPage = await context.newPage();
+  const floorContext = await floorBrowser.newContext(phone);
+  await floorContext.addInitScript(probe);
+  const floor = await floorContext.newPage();
+  const start = await starts(appPage, server.url, floor, floorServer.url);
+  const afterLoad = await memory(appPage);
+  const tap = await hands(appPage, floor);
+  await synced(appPage);
+  const afterEvening = await memory(appPage);
+  const many = await storeWithManyHands(await readStore(appPage));
+  await context.close();
+
+  const seeded = await openWithStore(browser, server.url, many);
+  const afterMany = await memory(seeded.page);
+  const wheels = await seeded.page.locator('[data-outlet="pickerView"] [role="spinbutton"]').evaluateAll(
+    (w) => w.map((e) => Number(e.getAttribute('aria-valuenow'))));
+  await seeded.context.close();
+
   const result = {
     bundleGzipKB: kb(size.gzipTotal), files: size.files,
-    loadMedianMs: median(times), loadsMs: times,
-    tapFanMedianMs: median(tap.fan), tapConfirmMedianMs: median(tap.confirm),
-    jsHeapMiB: Math.round(mem.jsHeapUsed / 1048576 * 100) / 100,
-    wasmMemoryMiB: Math.round(mem.wasmMemory / 1048576 * 100) / 100,
+    startMedianMs: ms(median(start.app)), startFloorMedianMs: ms(median(start.floor)),
+    startsMs: start.app.map(ms), startFloorsMs: start.floor.map(ms), startParts: start.split,
+    tapFanMedianMs: ms(median(tap.fan)), tapConfirmMedianMs: ms(median(tap.confirm)),
+    tapFloorMedianMs: ms(median(tap.floor)),
+    tapFanInPageMs: ms(tap.fanInPage), tapConfirmInPageMs: ms(tap.confirmInPage),
+    tapsFanMs: tap.fan.map(ms), tapsConfirmMs: tap.confirm.map(ms), tapsFloorMs: tap.floor.map(ms),
+    jsHeapMiB: mib(afterLoad.jsHeap),
+    wasmMemoryMiB: mib(afterLoad.memory), heapInUseMiB: mib(afterLoad.heapInUse),
+    eveningWasmMemoryMiB: mib(afterEvening.memory), eveningHeapInUseMiB: mib(afterEvening.heapInUse),
+    manyHandsWasmMemoryMiB: mib(afterMany.memory), manyHandsHeapInUseMiB: mib(afterMany.heapInUse),
+    manyHandsStartMs: ms(seeded.marks.painted), manyHandsWheels: wheels,
   };
   await mkdir(outputDir, { recursive: true });
   await writeFile(resolve(outputDir, 'web.json'), JSON.stringify(result, null, 2));
+  const r = result;
   const rows = [
-    ['bundle (JS+CSS+wasm, gzip -9)', `${result.bundleGzipKB} KB`, '≤ 350 KB'],
-    [`load, median of ${runs} warm`, `${result.loadMedianMs.toFixed(1)} ms`, '≤ 200 ms'],
-    [`tap on a fan button → frame, median of ${taps}`, `${result.tapFanMedianMs.toFixed(1)} ms`, '≤ 16 ms'],
-    [`tap on 確定 → frame, median of ${taps}`, `${result.tapConfirmMedianMs.toFixed(1)} ms`, '≤ 16 ms'],
-    ['JS heap after load', `${result.jsHeapMiB} MiB`, '≤ 3 MiB'],
-    ['wasm memory after load', `${result.wasmMemoryMiB} MiB`, '≤ 16 MiB'],
+    ['bundle (JS+CSS+wasm+data, gzip -9)', `${r.bundleGzipKB} KB`, '≤ 300 KB'],
+    [`start, median of ${runs} warm`, `${r.startMedianMs} ms`, `≤ floor ${r.startFloorMedianMs} + 40 ms`],
+    [`tap on a fan button → painted, median of ${taps}`, `${r.tapFanMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
+    [`tap on 確定 → painted, median of ${taps}`, `${r.tapConfirmMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
+    ['wasm memory after load', `${r.wasmMemoryMiB} MiB`, '≤ 4 MiB'],
+    ['heap in use after load', `${r.heapInUseMiB} MiB`, ''],
+    [`after ${evening} hands: wasm memory / heap in use`, `${r.eveningWasmMemoryMiB} / ${r.eveningHeapInUseMiB} MiB`, ''],
+    [`after loading ${manyHands} hands: wasm memory / heap`, `${r.manyHandsWasmMemoryMiB} / ${r.manyHandsHeapInUseMiB} MiB`, ''],
+    [`start on ${manyHands} hands (cold profile)`, `${r.manyHandsStartMs} ms`, ''],
+    ['JS heap after load', `${r.jsHeapMiB} MiB`, ''],
   ];
-  for (const [what, value, goal] of rows) console.log(`${what.padEnd(44)} ${value.padStart(10)}   goal ${goal}`);
+  for (const [what, value, goal] of rows) console.log(`${what.padEnd(48)} ${value.padStart(14)}   ${goal ? `goal ${goal}` : ''}`);
+  console.log('start taken apart (medians, ms):', JSON.stringify(r.startParts));
+  console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms`);
+  console.log(`wheels after loading ${manyHands} hands:`, JSON.stringify(r.manyHandsWheels));
   for (const [name, f] of Object.entries(size.files)) console.log(`  ${name.padEnd(20)} ${kb(f.raw)} KB raw, ${kb(f.gzip)} KB gzip`);
 } finally {
   await browser.close();
+  await floorBrowser.close();
   await server.close();
+  await floorServer.close();
+  await rm(floorDir, { recursive: true, force: true });
 }

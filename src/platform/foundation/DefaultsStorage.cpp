@@ -1,8 +1,10 @@
 #include "platform/foundation/DefaultsStorage.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace foundation {
 
@@ -43,7 +45,51 @@ nlohmann::json encodeValue(const DefaultsValue& value)
     return value.asText();
 }
 
+// "<n>:" then n bytes, taken off the front of `rest`.
+std::optional<std::string_view> takeCounted(std::string_view& rest)
+{
+    std::size_t length = 0;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), length);
+    if (error != std::errc() || end == rest.data() + rest.size() || *end != ':')
+        return std::nullopt;
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + 1);
+    if (length > rest.size())
+        return std::nullopt;
+    std::string_view counted = rest.substr(0, length);
+    rest.remove_prefix(length);
+    return counted;
+}
+
+std::optional<DefaultsValue> recordValue(char kind, std::string_view text)
+{
+    if (kind == 's')
+        return DefaultsValue(text);
+    if (kind == 'b' && (text == "0" || text == "1"))
+        return DefaultsValue(text == "1");
+    long long number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (kind == 'i' && !text.empty() && error == std::errc() && end == text.data() + text.size())
+        return DefaultsValue(number);
+    return std::nullopt;
+}
+
 } // namespace
+
+DefaultsValues DefaultsStorage::decodeRecords(std::string_view records)
+{
+    DefaultsValues values;
+    while (!records.empty()) {
+        char kind = records.front();
+        records.remove_prefix(1);
+        auto key = takeCounted(records);
+        auto text = key ? takeCounted(records) : std::nullopt;
+        auto value = text ? recordValue(kind, *text) : std::nullopt;
+        if (!value)
+            break;
+        values.insert_or_assign(std::string(*key), std::move(*value));
+    }
+    return values;
+}
 
 DefaultsValues DefaultsStorage::decode(std::string_view json)
 {

@@ -24,6 +24,13 @@ public:
     // other type, and text that is no JSON object, are left out.
     static DefaultsValues decode(std::string_view json);
     static std::string encode(const DefaultsValues& values);
+
+    // The values as the page hands them over, already typed, so that the web
+    // build needs no JSON parser: per value "<kind><n>:<key><m>:<value>",
+    // where n and m are byte lengths and the kind is 's' (text), 'b' ("0" or
+    // "1") or 'i' (a decimal integer). Reading stops at the first record
+    // that is not of this form.
+    static DefaultsValues decodeRecords(std::string_view records);
 };
 
 } // namespace foundation

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/LayoutBuilder.h"
+#include "platform/ui/LayoutFile.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/View.h"
 
@@ -9,7 +10,7 @@ namespace ui {
 
 std::string LayoutLoader::pathForLayout(const std::string& layoutName)
 {
-    return Resources::pathFor("layouts", layoutName + ".json");
+    return Resources::pathFor("layouts", layoutName + LayoutFile::extension);
 }
 
 std::shared_ptr<View> LayoutLoader::loadView(const std::string& layoutName, OutletOwner& owner)

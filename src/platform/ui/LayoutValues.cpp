@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutValues.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/LayoutFile.h"
 
 #include <cmath>
 #include <limits>
@@ -9,12 +10,10 @@ namespace ui {
 
 std::optional<LayoutValues::Json> LayoutValues::parseObject(const std::string& text) const
 {
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) {
-        warn("the file is not valid JSON");
+    auto parsed = LayoutFile::read(text, *this);
+    if (!parsed)
         return std::nullopt;
-    }
-    if (!parsed.is_object()) {
+    if (!parsed->is_object()) {
         warn("the file does not hold a JSON object");
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <emscripten.h>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -106,5 +107,9 @@ EMSCRIPTEN_KEEPALIVE int tw_picker_title(double id, int component, int row)
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_idle_timer_disabled() { return ui::Application::shared().isIdleTimerDisabled(); }
+
+// For bench/web/measure.mjs: the wasm memory's size says only how far the
+// heap once grew, not what the app still holds.
+EMSCRIPTEN_KEEPALIVE unsigned tw_heap_in_use() { return static_cast<unsigned>(mallinfo().uordblks); }
 
 } // extern "C"

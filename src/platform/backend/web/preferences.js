@@ -1,7 +1,10 @@
 // The web side of the preferences (foundation/web/DefaultsStorage.cpp).
 // Each preference is its own localStorage item "tilewise.<key>" holding the
-// JSON of its value. The two sides exchange one JSON object of all of them.
-// A storage that refuses access (private mode, quota) reads as empty and
+// JSON of its value. C++ hands over one JSON object of all of them to store,
+// and takes them back as typed records (DefaultsStorage::decodeRecords):
+// text, booleans and integers, a number with a fraction cut to its integer
+// part; other values, and numbers past what a 64-bit integer holds, are left
+// out. A storage that refuses access (private mode, quota) reads as empty and
 // makes the save report failure.
 mergeInto(LibraryManager.library, {
   // The text collected for C++ to take: C++ asks for its length first, so
@@ -10,19 +13,41 @@ mergeInto(LibraryManager.library, {
     collected: null,
 
     collect: function () {
-      var all = {};
+      var records = '';
       try {
         for (var i = 0; i < localStorage.length; ++i) {
           var name = localStorage.key(i);
           if (name === null || name.indexOf('tilewise.') !== 0) continue;
           try {
-            all[name.substring(9)] = JSON.parse(localStorage.getItem(name));
+            records += TWPreferences.record(name.substring(9), JSON.parse(localStorage.getItem(name)));
           } catch (e) {
           }
         }
       } catch (e) {
       }
-      return JSON.stringify(all);
+      return records;
+    },
+
+    counted: function (text) { return lengthBytesUTF8(text) + ':' + text; },
+
+    record: function (key, value) {
+      var kind = null, text = null;
+      if (typeof value === 'string') { kind = 's'; text = value; }
+      else if (typeof value === 'boolean') { kind = 'b'; text = value ? '1' : '0'; }
+      else if (typeof value === 'number' && isFinite(value)) { kind = 'i'; text = TWPreferences.integer(value); }
+      return text === null ? '' : kind + TWPreferences.counted(key) + TWPreferences.counted(text);
+    },
+
+    // As the number's own JSON reads: digits alone are an integer, kept
+    // when a 64-bit integer holds it; anything else is a fraction, cut to
+    // its integer part up to 9e18.
+    integer: function (value) {
+      var json = JSON.stringify(value);
+      if (/^-?[0-9]+$/.test(json)) {
+        var exact = BigInt(json);
+        return exact >= BigInt('-9223372036854775808') && exact <= BigInt('9223372036854775807') ? json : null;
+      }
+      return Math.abs(value) <= 9e18 ? BigInt(Math.trunc(value)).toString() : null;
     },
 
     store: function (text) {
@@ -57,7 +82,7 @@ mergeInto(LibraryManager.library, {
   // terminator included.
   tw_preferences_take__deps: ['$TWPreferences'],
   tw_preferences_take: function (buffer, size) {
-    var text = TWPreferences.collected || '{}';
+    var text = TWPreferences.collected || '';
     TWPreferences.collected = null;
     stringToUTF8(text, buffer, size);
   },

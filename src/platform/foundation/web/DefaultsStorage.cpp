@@ -4,7 +4,8 @@
 
 // The page keeps the preferences in localStorage
 // (src/platform/backend/web/preferences.js); text crosses as UTF-8 with
-// its byte length.
+// its byte length. The page reads each stored value's JSON itself and hands
+// the values over as typed records, so that no JSON parser ships in the app.
 extern "C" {
 int tw_preferences_collect();
 void tw_preferences_take(char* buffer, int size);
@@ -19,7 +20,7 @@ DefaultsValues DefaultsStorage::load()
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     tw_preferences_take(text.data(), length + 1);
     text.resize(text.find('\0'));
-    return decode(text);
+    return decodeRecords(text);
 }
 
 bool DefaultsStorage::save(const DefaultsValues& values)
