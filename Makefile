@@ -49,6 +49,15 @@ test-asan: deps
 	@cmake --build $(ASAN) -j$(JOBS)
 	$(ASAN_CHECKS) ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
+# The web app built with the web's checks (undefined behaviour; every load and
+# store against the heap) for one browser session. Players never get this build.
+WEB_CHECKED := build/web-checked
+.PHONY: test-web-checked
+test-web-checked: deps browser-deps
+	@emcmake cmake -S . -B $(WEB_CHECKED) -DCMAKE_BUILD_TYPE=MinSizeRel -DTILEWISE_SANITIZE=ON >/dev/null
+	@cmake --build $(WEB_CHECKED) -j$(JOBS)
+	cd e2e && TILEWISE_DIST=$(CURDIR)/$(WEB_CHECKED)/dist node --test checked/
+
 test: test-native test-asan test-e2e
 
 # Served as a production host would: precompressed files, cache lifetimes by
