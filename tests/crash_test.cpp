@@ -13,6 +13,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "records/RecordNames.h"
 #include "records/RecordViewControlClass.h"
+#include "rules/RuleStore.h"
 #include "support/CrashApp.h"
 #include "support/CrashDriver.h"
 #include "support/CrashModel.h"
@@ -66,7 +67,8 @@ std::vector<CrashHand> listedHands(db::Database& db)
     db::ResultSet rs = db.executeQuery("SELECT * FROM score");
     while (rs.next()) {
         CrashHand hand = handOfRow(rs);
-        if (hand.winIdx >= 0 && hand.winIdx <= 3 && hand.fan >= 0)
+        bool draw = hand.loserIdx == 100;
+        if (hand.fan >= 0 && (draw || (hand.winIdx >= 0 && hand.winIdx <= 3)))
             hands.push_back(hand);
     }
     return hands;
@@ -80,6 +82,11 @@ void readCounter(TilewiseViewController& counter, Observation& seen)
     s.round = counter.round();
     s.scoreType = counter.scoreType();
     s.halving = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
+    if (counter.db()) {
+        const rules::RuleSet r = rules::ruleSetInForce(*counter.db(), counter.gameId());
+        s.rules = {r.payment, r.minFan, r.capFan, r.extraFans, r.afterDraw, r.falseWinFan};
+        s.adjustments = rules::readAdjustments(*counter.db(), counter.gameId());
+    }
     for (int i = 0; i < 4; ++i) {
         s.totals[static_cast<std::size_t>(i)] = counter.getScore(i);
         s.names[static_cast<std::size_t>(i)] = counter.segName()->titleForSegmentAtIndex(i);

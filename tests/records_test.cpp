@@ -253,8 +253,8 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         // The other hand, a 2-fan self-draw by player 3, counts halved: 6, and 2 from each.
         {0, 3, 4, "玩家甲驘了16點，玩家丁輸了16點", {16, 0, 0, -16}, "玩家甲食胡，玩家丁出銃，4番，16點。",
          {16 - 2, -2, -2, -16 + 6}},
-        // The corrected self-draw counts halved too: 24, and 8 from each.
-        {2, 4, 4, "玩家丙驘了48點，其餘各輸了16點", {-16, -16, 48, -16}, "玩家丙自摸，4番，48點。",
+        // The corrected self-draw is stored and counted halved too: 24, and 8 from each.
+        {2, 4, 4, "玩家丙驘了24點，其餘各輸了8點 (自摸點數除2)", {-8, -8, 24, -8}, "玩家丙自摸，4番，48點。",
          {-8 - 2, -8 - 2, 24 - 2, -8 + 6}},
     };
     // The rebuild applies the halving in force, so a correction keeps every

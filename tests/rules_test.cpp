@@ -183,16 +183,46 @@ TEST(HandKinds, TheLoserIndexTellsEveryKindApart)
 {
     using rules::HandKind;
     const std::tuple<int, int, HandKind> rows[] = {
-        {3, 0, HandKind::Discard},   {3, 3, HandKind::Discard},      {3, 4, HandKind::SelfDraw},
-        {0, 5, HandKind::Draw},      {0, 6, HandKind::FalseWin},     {3, 10, HandKind::PaidSelfDraw},
-        {3, 13, HandKind::PaidSelfDraw}, {3, 7, HandKind::Other},     {3, 14, HandKind::Other},
-        {3, -2, HandKind::Other},    {-1, 0, HandKind::State},       {-1, 5, HandKind::State},
+        {3, 0, HandKind::Discard},        {3, 3, HandKind::Discard},   {3, 4, HandKind::SelfDraw},
+        {0, 100, HandKind::Draw},         {0, 101, HandKind::FalseWin}, {3, 110, HandKind::PaidSelfDraw},
+        {3, 113, HandKind::PaidSelfDraw}, {3, 5, HandKind::Other},     {3, 6, HandKind::Other},
+        {3, 10, HandKind::Other},         {3, 109, HandKind::Other},   {3, 114, HandKind::Other},
+        {3, -2, HandKind::Other},         {-1, 0, HandKind::State},    {-1, 100, HandKind::State},
     };
     for (const auto& [fan, loser, kind] : rows)
         EXPECT_EQ(rules::kindOf(fan, loser), kind) << fan << " " << loser;
-    EXPECT_EQ(rules::payerOf(12), 2);
+    EXPECT_EQ(rules::payerOf(112), 2);
     EXPECT_EQ(rules::payerOf(4), -1);
-    EXPECT_EQ(rules::payerOf(14), -1);
+    EXPECT_EQ(rules::payerOf(114), -1);
+}
+
+TEST(ResultLine, EveryKindInTheRecordListsStyle)
+{
+    const std::array<std::string, 4> names {"甲", "乙", "丙", "丁"};
+    struct Row {
+        int scoreType;
+        RuleSet rules;
+        int winIdx;
+        int loserIdx;
+        int fan;
+        const char* line;
+    };
+    const Row rows[] = {
+        {0, kDefault, 0, 2, 3, "甲食胡，丙出銃，3番，8點。"},
+        {0, kDefault, 1, kSelf, 3, "乙自摸，3番，24點。"},
+        {0, kDefault, -1, kDraw, 0, "流局。"},
+        {1, kCap8, 3, kFalse, 0, "丁詐糊，賠每家64點。"},
+        {0, kDefault, 1, paidBy(2), 3, "乙自摸，丙包，3番，24點。"},
+        {0, kCap8, 2, 0, 10, "丙食胡，甲出銃，10番（爆棚），256點。"},
+        {0, kHalf, 2, 0, 3, "丙食胡，甲出銃，3番，8點。"},
+        {1, kDefault, 0, 1, 13, "甲食胡，乙出銃，13番，384點。"},
+        // Rows no screen writes read as they always did.
+        {0, kDefault, 3, 5, 2, "丁自摸，2番，4點。"},
+        {0, kDefault, -1, 2, 3, ""},
+        {0, kDefault, 0, 0, -1, ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Common::resultLine(names, r.scoreType, r.rules, false, r.winIdx, r.loserIdx, r.fan), r.line) << r.line;
 }
 
 TEST(RuleSummary, OneLineOfTheRulesInForce)

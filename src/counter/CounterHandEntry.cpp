@@ -8,7 +8,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
+#include "store/Timestamps.h"
 #include "store/StoreRows.h"
 #include "store/WriteGroup.h"
 
@@ -18,25 +20,45 @@
 namespace {
 
 constexpr const char* kHandAlertTitle = "點數";
+constexpr const char* kPaidAlertTitle = "包";
+constexpr const char* kMinimumAlertTitle = "起糊";
 
 } // namespace
 
 void TilewiseViewController::btnMultiplerClicked(ui::Control& sender)
 {
+    sender.resignFirstResponder();
+    enterHand(sender.tag());
+}
+
+void TilewiseViewController::enterHand(int fan)
+{
     m_winIdx = m_segName ? m_segName->selectedSegmentIndex() : -1;
     m_loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
-    m_multipler = sender.tag();
-    sender.resignFirstResponder();
+    m_multipler = fan;
     if (m_winIdx < 0 || m_loserIdx < 0 || m_winIdx == m_loserIdx)
         return;
+    if (m_paid && m_loserIdx == 4) {
+        ui::AlertView::create(kPaidAlertTitle, "包自摸：請在出銃選出包的玩家", this, "確定")->show();
+        return;
+    }
+    if (Common::isBelowMinimum(m_ruleSet, fan)) {
+        ui::AlertView::create(kMinimumAlertTitle,
+                              foundation::stringWithFormat("%d番起糊：%d番不能食糊，不會記錄。",
+                                                           {rules::effectiveMinFan(m_ruleSet), fan}),
+                              this, "確定")
+            ->show();
+        return;
+    }
+    if (m_paid)
+        m_loserIdx = rules::paidSelfDrawLoser(m_loserIdx);
 
     const bool halve = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
-    const Common::HandValue value = Common::valueHand(m_scoreType, m_multipler, m_loserIdx, halve);
+    const Common::Settlement value = Common::settleHand(m_scoreType, m_ruleSet, halve, m_winIdx, m_loserIdx, fan);
     m_winScore = value.winScore;
     m_loserScore = value.loserScore;
-    const std::string message = Common::handMessage(m_segName->titleForSegmentAtIndex(m_winIdx),
-                                                    m_segName->titleForSegmentAtIndex(m_loserIdx), m_loserIdx, value,
-                                                    halve);
+    m_handDeltas = value.deltas.change;
+    const std::string message = Common::settlementMessage(playerNames(), m_winIdx, m_loserIdx, value, halve);
     ui::AlertView::create(kHandAlertTitle, message, this, "取消點數", std::string("確定"))->show();
 }
 
@@ -44,31 +66,36 @@ void TilewiseViewController::clickedButtonAtIndex(ui::AlertView& alertView, int 
 {
     if (buttonIndex != 1)
         return;
-    if (alertView.title() == kHandAlertTitle)
+    const std::string& title = alertView.title();
+    if (title == kHandAlertTitle || title == kDrawAlertTitle || title == kFalseWinAlertTitle)
         confirmHand();
+    else if (title == kUndoAlertTitle)
+        doUndo();
     else
         doReset();
 }
 
 void TilewiseViewController::confirmHand()
 {
-    if (m_numPlayers <= 0 || m_winIdx < 0 || m_winIdx >= m_numPlayers || m_loserIdx < 0 || m_loserIdx > m_numPlayers)
+    if (m_numPlayers <= 0)
         return;
-    if (m_winScore != m_loserScore) {
-        doCheckLimAndSelect(m_winScore, m_winIdx);
-        for (int i = 0; i < m_numPlayers; ++i)
-            if (i != m_winIdx)
-                doCheckLowerLimAndSelect(m_loserScore, i);
-    } else {
-        doCheckLimAndSelect(m_winScore, m_winIdx);
-        doCheckLowerLimAndSelect(m_loserScore, m_loserIdx);
-    }
+    const rules::HandKind kind = rules::kindOf(m_multipler, m_loserIdx);
+    const bool draw = kind == rules::HandKind::Draw;
+    if (!draw && (m_winIdx < 0 || m_winIdx >= m_numPlayers))
+        return;
+    if ((kind == rules::HandKind::Discard || kind == rules::HandKind::SelfDraw) && m_loserIdx > m_numPlayers)
+        return;
+    for (int i = 0; i < m_numPlayers && i < 4; ++i)
+        if (const int change = m_handDeltas[static_cast<std::size_t>(i)]; change != 0)
+            moveTotal(change, i);
     // A hand the store refused did not happen: the wheels were read back and
     // the deal stays.
     if (!saveScore(false))
         return;
-    if (m_jong != m_winIdx)
+    setPaid(false);
+    if (Common::dealPassesAfter(m_ruleSet, m_multipler, m_winIdx, m_loserIdx, m_jong))
         doIncRound();
+    showRules();
 }
 
 int TilewiseViewController::getScore(int player)
@@ -97,15 +124,24 @@ bool TilewiseViewController::saveTotals(bool skipHandRow, bool stateRow)
         defaults.setInteger(foundation::stringWithFormat(prefs::kScoreFormat, {i}), getScore(i));
     defaults.synchronize();
 
-    const Common::HandDeltas deltas = Common::calcHandDeltas(m_winIdx, m_loserIdx, m_winScore, m_loserScore);
     foundation::log("%@ %d %d %d", {m_gameId, m_winIdx, m_loserIdx, m_multipler});
 
+    const std::array<int, 4> shown {getScore(0), getScore(1), getScore(2), getScore(3)};
+    // A wheel turned by hand keeps its difference from the totals in force,
+    // so that a later rebuild adds it again.
+    std::array<int, 4> turned {};
+    if (skipHandRow && !stateRow) {
+        const std::array<int, 4> before = storedTotals();
+        for (std::size_t i = 0; i < 4; ++i)
+            turned[i] = static_cast<int>(std::clamp<std::int64_t>(std::int64_t(shown[i]) - before[i], INT_MIN, INT_MAX));
+    }
     store::WriteGroup group(*m_db);
     if (stateRow)
         store::appendStateRow(group, m_gameId, stateInForce());
     else if (!skipHandRow)
-        store::appendHandRow(group, m_gameId, {deltas.change, m_multipler, m_winIdx, m_loserIdx}, stateInForce());
-    store::appendSnapshot(group, m_gameId, {getScore(0), getScore(1), getScore(2), getScore(3)});
+        store::appendHandRow(group, m_gameId, {m_handDeltas, m_multipler, m_winIdx, m_loserIdx}, stateInForce());
+    rules::appendAdjustment(group, m_gameId, store::Timestamps::next(), turned);
+    store::appendSnapshot(group, m_gameId, shown);
     if (group.commit())
         return true;
     doUpdatePickerFromSql();

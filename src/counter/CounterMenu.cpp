@@ -91,6 +91,8 @@ void TilewiseViewController::onMenuButton(ui::Control& sender)
 void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet& actionSheet, int buttonIndex)
 {
     std::string title = actionSheet.buttonTitleAtIndex(buttonIndex);
+    if (chooseOtherFan(title))
+        return;
     if (title == kSettingsItem)
         handleBtnSettings();
     else if (title == kResetItem)
@@ -127,9 +129,12 @@ void TilewiseViewController::doReset()
         m_wind = m_round = m_jong = 0;
         resumeGame();
         doUpdatePickerFromSql();
+        showRules();
         return;
     }
     doUpdateJongLbl();
+    setPaid(false);
+    showRules();
 }
 
 int TilewiseViewController::rollDice()

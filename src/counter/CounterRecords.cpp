@@ -16,7 +16,11 @@ void TilewiseViewController::doGotoRecordView()
 
 store::DealState TilewiseViewController::stateInForce() const { return {m_jong, m_wind, m_round}; }
 
-void TilewiseViewController::storeChanged() { doUpdatePickerFromSql(); }
+void TilewiseViewController::storeChanged()
+{
+    doUpdatePickerFromSql();
+    showRules();
+}
 
 void TilewiseViewController::handleBtnRecord(ui::Control& sender)
 {

@@ -124,8 +124,11 @@ void TilewiseViewController::doUpdateSettingFromSettingView()
     // the snapshot the store holds.
     if (!stored)
         m_scoreType = oldType;
+    if (stored && rulesChanged)
+        m_ruleSet = chosenRules;
     if (!stored || m_scoreType != oldType || rulesChanged)
         doUpdatePickerFromSql();
+    showRules();
     screen.view()->removeFromSuperview();
     foundation::NotificationCenter::defaultCenter().removeObserver(this, SettingViewController::kSettingDone);
 }

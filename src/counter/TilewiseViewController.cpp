@@ -12,8 +12,10 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/SchemaPreparation.h"
 #include "store/StorePaths.h"
@@ -55,6 +57,17 @@ TilewiseViewController::TilewiseViewController()
     bindAction("handleFacebookBtn:", [this](ui::Control& sender) { handleFacebookBtn(sender); });
     bindAction("handleBtnWind", [this](ui::Control&) { handleBtnWind(); });
     bindAction("handleBtnRound", [this](ui::Control&) { handleBtnRound(); });
+    bindOutlet("btnDraw", m_btnDraw);
+    bindOutlet("btnFalseWin", m_btnFalseWin);
+    bindOutlet("btnPaid", m_btnPaid);
+    bindOutlet("btnOtherFan", m_btnOtherFan);
+    bindOutlet("btnUndo", m_btnUndo);
+    bindOutlet("lblRules", m_lblRules);
+    bindAction("handleBtnDraw:", [this](ui::Control& sender) { handleBtnDraw(sender); });
+    bindAction("handleBtnFalseWin:", [this](ui::Control& sender) { handleBtnFalseWin(sender); });
+    bindAction("handleBtnPaid:", [this](ui::Control& sender) { handleBtnPaid(sender); });
+    bindAction("handleBtnOtherFan:", [this](ui::Control& sender) { handleBtnOtherFan(sender); });
+    bindAction("handleBtnUndo:", [this](ui::Control& sender) { handleBtnUndo(sender); });
 }
 
 TilewiseViewController::~TilewiseViewController()
@@ -102,6 +115,7 @@ void TilewiseViewController::viewDidLoad()
     doUpdatePickerFromSql();
     if (schema.playerNameCreated)
         writeFirstNamesSnapshot();
+    showRules();
     loadBanner();
 }
 
@@ -145,8 +159,10 @@ void TilewiseViewController::resumeGame()
         m_wind = ((m_wind % 4) + 4) % 4;
         m_round = ((m_round % 4) + 4) % 4;
         // Replay only the advance that live play made after this row: a hand
-        // the dealer did not win. State rows (fan -1) are stored as left.
-        if (rowMultipler >= 0 && m_jong != m_winIdx) {
+        // the dealer did not win, a draw when the rules pass the deal. State
+        // rows (fan -1) and false wins are stored as left.
+        m_ruleSet = rules::ruleSetInForce(*m_db, m_gameId);
+        if (Common::dealPassesAfter(m_ruleSet, rowMultipler, m_winIdx, rowLoserIdx, m_jong)) {
             doIncRound();
             m_jong = m_round;
         }
@@ -157,6 +173,7 @@ void TilewiseViewController::resumeGame()
             if (auto stored = snapshots.stringForColumn("gameId"); stored && !stored->empty())
                 m_gameId = *stored;
         snapshots.close();
+        m_ruleSet = rules::ruleSetInForce(*m_db, m_gameId);
     }
     showWindAndRound();
     rs.close();

@@ -7,8 +7,10 @@
 #include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/ViewController.h"
+#include "rules/RuleSet.h"
 #include "records/RecordsDelegate.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@ class BannerView;
 namespace ui {
 class Button;
 class Control;
+class Label;
 class PickerView;
 class SegmentedControl;
 }
@@ -105,6 +108,24 @@ public:
     // Banner and social links.
     void handleFacebookBtn(ui::Control& sender);
 
+    // House rules: the hands below the fan buttons and the rules line.
+    void handleBtnDraw(ui::Control& sender);
+    void handleBtnFalseWin(ui::Control& sender);
+    // 包: the next fan makes the discarder chosen pay the whole self-draw.
+    void handleBtnPaid(ui::Control& sender);
+    void handleBtnOtherFan(ui::Control& sender);
+    void handleBtnUndo(ui::Control& sender);
+    // The rules line, the other-fan control and the undo control, from the state.
+    void showRules();
+    const rules::RuleSet& ruleSet() const { return m_ruleSet; }
+    bool isPaidOn() const { return m_paid; }
+    const std::shared_ptr<ui::Button>& btnDraw() const { return m_btnDraw; }
+    const std::shared_ptr<ui::Button>& btnFalseWin() const { return m_btnFalseWin; }
+    const std::shared_ptr<ui::Button>& btnPaid() const { return m_btnPaid; }
+    const std::shared_ptr<ui::Button>& btnOtherFan() const { return m_btnOtherFan; }
+    const std::shared_ptr<ui::Button>& btnUndo() const { return m_btnUndo; }
+    const std::shared_ptr<ui::Label>& lblRules() const { return m_lblRules; }
+
     // Outlets with accessors, connected by the main layout.
     const std::shared_ptr<ui::SegmentedControl>& segName() const { return m_segName; }
     void setSegName(std::shared_ptr<ui::SegmentedControl> control) { m_segName = std::move(control); }
@@ -170,8 +191,24 @@ private:
     // Rows actually added: growth stops where a row or value would leave int.
     int growTop(int col, std::int64_t rows);
     int growBottom(int col, std::int64_t rows);
-    // The confirmed hand of the alert titled "點數".
+    // The confirmed hand of the alert titled "點數", and of the draw and
+    // false-win alerts: the fields hold the row to store.
     void confirmHand();
+    static constexpr const char* kDrawAlertTitle = "流局";
+    static constexpr const char* kFalseWinAlertTitle = "詐糊";
+    static constexpr const char* kUndoAlertTitle = "復原";
+    // The winner control's four titles.
+    std::array<std::string, 4> playerNames() const;
+    // The newest snapshot of the game; zeros without one.
+    std::array<int, 4> storedTotals() const;
+    // Values the hand of the selections and that fan, and asks to confirm it.
+    void enterHand(int fan);
+    void doUndo();
+    void setPaid(bool on);
+    // The other-fan sheet's answer; false for any other sheet's.
+    bool chooseOtherFan(const std::string& item);
+    // Takes the hand kind's rows for hands; true when the game holds one.
+    bool gameHasHand();
     // The wind and round buttons store state, not a hand.
     bool saveStateRow();
     bool saveTotals(bool skipHandRow, bool stateRow);
@@ -184,6 +221,12 @@ private:
     std::shared_ptr<ui::Button> m_btnFacebook;
     std::shared_ptr<ui::Button> m_btnWind;
     std::shared_ptr<ui::Button> m_btnRound;
+    std::shared_ptr<ui::Button> m_btnDraw;
+    std::shared_ptr<ui::Button> m_btnFalseWin;
+    std::shared_ptr<ui::Button> m_btnPaid;
+    std::shared_ptr<ui::Button> m_btnOtherFan;
+    std::shared_ptr<ui::Button> m_btnUndo;
+    std::shared_ptr<ui::Label> m_lblRules;
 
     std::shared_ptr<ui::PickerView> m_pickerView;
     std::shared_ptr<ads::BannerView> m_bannerView;
@@ -206,4 +249,12 @@ private:
     std::string m_gameId;
     int m_scoreType = 0;
     std::shared_ptr<SettingViewController> m_settingViewController;
+    // The game's rules, read with the game and changed by the settings.
+    rules::RuleSet m_ruleSet;
+    bool m_paid = false;
+    // The changes of the pending row, as its alert stated them.
+    std::array<int, 4> m_handDeltas {};
+    // The hand an undo asked about, and the deal it was played in.
+    double m_undoTime = 0;
+    int m_undoDeal[3] = {0, 0, 0};
 };

@@ -10,6 +10,7 @@
 #include "records/RecordNames.h"
 #include "records/RecordViewControlClass.h"
 #include "records/RecordsDelegate.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/RebuiltSnapshot.h"
 #include "store/StoreRows.h"
@@ -31,6 +32,8 @@ EditRecordViewCtrl::EditRecordViewCtrl()
     bindOutlet("segNameLoser", m_segNameLoser);
     bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
     bindAction("btnDelete:", [this](ui::Control& sender) { btnDelete(sender); });
+    bindOutlet("segKind", m_segKind);
+    bindAction("handleKindChanged:", [this](ui::Control& sender) { handleKindChanged(sender); });
 }
 
 EditRecordViewCtrl::~EditRecordViewCtrl() = default;
@@ -94,11 +97,34 @@ void EditRecordViewCtrl::loadHand()
         player2 = rs.intForColumn("player2");
         player3 = rs.intForColumn("player3");
         player4 = rs.intForColumn("player4");
+        const int storedLoser = rs.intForColumn("loserIdx");
+        const int storedFan = rs.intForColumn("multipler");
+        int kind = kWinKind;
+        int shownLoser = storedLoser;
+        switch (rules::kindOf(storedFan, storedLoser)) {
+        case rules::HandKind::PaidSelfDraw:
+            kind = kPaidKind;
+            shownLoser = rules::payerOf(storedLoser);
+            break;
+        case rules::HandKind::FalseWin:
+            kind = kFalseWinKind;
+            shownLoser = -1;
+            break;
+        case rules::HandKind::Draw:
+            kind = kDrawKind;
+            shownLoser = -1;
+            break;
+        default:
+            break;
+        }
         if (m_segName)
             m_segName->setSelectedSegmentIndex(rs.intForColumn("winIdx"));
         if (m_segNameLoser)
-            m_segNameLoser->setSelectedSegmentIndex(rs.intForColumn("loserIdx"));
-        markFanButton(rs.intForColumn("multipler"));
+            m_segNameLoser->setSelectedSegmentIndex(shownLoser);
+        if (m_segKind)
+            m_segKind->setSelectedSegmentIndex(kind);
+        if (kind == kWinKind || kind == kPaidKind)
+            markFanButton(storedFan);
     }
     rs.close();
 }
@@ -116,23 +142,67 @@ void EditRecordViewCtrl::markFanButton(int fan)
 
 void EditRecordViewCtrl::btnMultiplerClicked(ui::Control& sender)
 {
+    auto* button = dynamic_cast<ui::Button*>(&sender);
+    foundation::log("button value %@ %d %d, %d %d",
+                    {button ? button->titleForState(ui::ControlState::Normal) : std::string(),
+                     m_segName ? m_segName->selectedSegmentIndex() : -1,
+                     m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1, sender.tag(),
+                     Common::doCalcScore(scoreType, sender.tag())});
+    askCorrection(sender.tag());
+    sender.resignFirstResponder();
+}
+
+void EditRecordViewCtrl::handleKindChanged(ui::Control&)
+{
+    const int kind = m_segKind ? m_segKind->selectedSegmentIndex() : kWinKind;
+    if (kind == kFalseWinKind || kind == kDrawKind)
+        askCorrection(0);
+}
+
+// Valued as the rebuild values it: under the game's rules and the halving in force.
+void EditRecordViewCtrl::askCorrection(int fan)
+{
+    const int kind = m_segKind ? m_segKind->selectedSegmentIndex() : kWinKind;
     winIdx = m_segName ? m_segName->selectedSegmentIndex() : -1;
     loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
-    multipler = sender.tag();
-    if (winIdx >= 0 && loserIdx >= 0 && winIdx != loserIdx) {
-        // A correction is valued as the rebuild values it: no halving.
-        Common::HandValue value = Common::valueHand(scoreType, multipler, loserIdx, false);
-        auto* button = dynamic_cast<ui::Button*>(&sender);
-        foundation::log("button value %@ %d %d, %d %d",
-                        {button ? button->titleForState(ui::ControlState::Normal) : std::string(), winIdx, loserIdx,
-                         multipler, value.points});
-        winScore = value.winScore;
-        loserScore = value.loserScore;
-        std::string message = Common::handMessage(m_segName->titleForSegmentAtIndex(winIdx),
-                                                  m_segName->titleForSegmentAtIndex(loserIdx), loserIdx, value, false);
-        ui::AlertView::create(kCorrectionTitle, message, this, "取消", std::string("確定"))->show();
+    multipler = fan;
+    const rules::RuleSet rules = db ? rules::ruleSetInForce(*db, gameId) : rules::RuleSet {};
+    if (kind == kDrawKind) {
+        winIdx = -1;
+        loserIdx = rules::kDrawLoser;
+        multipler = 0;
+    } else if (kind == kFalseWinKind) {
+        if (winIdx < 0 || winIdx > 3)
+            return;
+        loserIdx = rules::kFalseWinLoser;
+        multipler = 0;
+    } else {
+        if (winIdx < 0 || loserIdx < 0 || winIdx == loserIdx)
+            return;
+        if (kind == kPaidKind) {
+            if (loserIdx > 3)
+                return;
+            loserIdx = rules::paidSelfDrawLoser(loserIdx);
+        }
+        if (Common::isBelowMinimum(rules, fan)) {
+            ui::AlertView::create("起糊", foundation::stringWithFormat("%d番起糊：%d番不能食糊。",
+                                                                      {rules::effectiveMinFan(rules), fan}),
+                                  this, "確定")
+                ->show();
+            return;
+        }
     }
-    sender.resignFirstResponder();
+    const bool halve = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
+    const Common::Settlement value = Common::settleHand(scoreType, rules, halve, winIdx, loserIdx, multipler);
+    winScore = value.winScore;
+    loserScore = value.loserScore;
+    m_changes = value.deltas.change;
+    std::array<std::string, 4> names;
+    for (int i = 0; i < 4; ++i)
+        names[static_cast<std::size_t>(i)] = m_segName ? m_segName->titleForSegmentAtIndex(i) : std::string();
+    ui::AlertView::create(kCorrectionTitle, Common::settlementMessage(names, winIdx, loserIdx, value, halve), this, "取消",
+                          std::string("確定"))
+        ->show();
 }
 
 void EditRecordViewCtrl::btnDelete(ui::Control&)
@@ -162,7 +232,7 @@ void EditRecordViewCtrl::clickedButtonAtIndex(ui::AlertView& alertView, int butt
 
 void EditRecordViewCtrl::saveScore(store::WriteGroup& group)
 {
-    Common::HandDeltas changes = Common::calcHandDeltas(winIdx, loserIdx, winScore, loserScore);
+    const std::array<int, 4>& changes = m_changes;
     foundation::log("%@ %d %d %d", {gameId, winIdx, loserIdx, multipler});
     bool updated = group.run(
         "update score set player1 = ?, player2 = ?, player3 = ?, player4 = ?,multipler = ?, winIdx = ?, loserIdx = ? "

@@ -3,6 +3,7 @@
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
                     const std::vector<std::string>& playerNames);
 
     void btnMultiplerClicked(ui::Control& sender);
+    // The kind control: 食糊 (discard or self-draw), 包自摸, 詐糊, 流局. A false
+    // win or a draw needs no fan, so choosing one asks at once.
+    void handleKindChanged(ui::Control& sender);
     void btnDelete(ui::Control& sender);
     void btnReturn(ui::Control& sender);
     void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
@@ -55,6 +59,7 @@ public:
     void setSegName(std::shared_ptr<ui::SegmentedControl> control) { m_segName = std::move(control); }
     const std::shared_ptr<ui::SegmentedControl>& segNameLoser() const { return m_segNameLoser; }
     void setSegNameLoser(std::shared_ptr<ui::SegmentedControl> control) { m_segNameLoser = std::move(control); }
+    const std::shared_ptr<ui::SegmentedControl>& segKind() const { return m_segKind; }
 
     std::string gameId;
     // The counter screen's connection, held from presetPointer until the view unloads.
@@ -75,8 +80,15 @@ public:
     RecordViewControlClass* recordViewControlClass = nullptr;
     RecordsDelegate* tilewiseViewController = nullptr;
 
+    static constexpr int kWinKind = 0;
+    static constexpr int kPaidKind = 1;
+    static constexpr int kFalseWinKind = 2;
+    static constexpr int kDrawKind = 3;
+
 private:
     void loadHand();
+    // Values the corrected row of the chosen kind and asks to confirm it.
+    void askCorrection(int fan);
     void markFanButton(int fan);
     // Ends a confirmed correction or deletion: state row, rebuild, close.
     void finishChange(store::WriteGroup& group);
@@ -86,4 +98,6 @@ private:
     std::shared_ptr<ui::Label> m_lblLine2;
     std::shared_ptr<ui::SegmentedControl> m_segName;
     std::shared_ptr<ui::SegmentedControl> m_segNameLoser;
+    std::shared_ptr<ui::SegmentedControl> m_segKind;
+    std::array<int, 4> m_changes {};
 };

@@ -9,7 +9,10 @@
 #include "platform/ui/TableViewCell.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordNames.h"
+#include "rules/RuleStore.h"
 #include "scoring/Common.h"
+
+#include <array>
 
 RecordViewControlClass::RecordViewControlClass()
     : ui::ViewController("RecordViewControlClass")
@@ -62,6 +65,9 @@ void RecordViewControlClass::doUpdateListData()
     ar_histStrLine2.clear();
     arTime.clear();
     if (db) {
+        ruleSet = rules::ruleSetInForce(*db, gameId);
+        // The list shows a self-draw's whole amount, halving or not.
+        halve = false;
         // Insertion order, oldest hand first; a reset leaves only this game's rows.
         db::ResultSet rs = db->executeQuery("SELECT * FROM score");
         while (rs.next())
@@ -80,17 +86,12 @@ void RecordViewControlClass::appendHand(db::ResultSet& row)
     int loserIdx = row.intForColumn("loserIdx");
     int jong = row.intForColumn("jong");
     int multipler = row.intForColumn("multipler");
-    // Markers and state rows carry no winner or a negative fan.
-    if (winIdx < 0 || winIdx > 3 || multipler < 0)
+    const std::array<std::string, 4> names {records::playerNameAt(arPlayerName, 0), records::playerNameAt(arPlayerName, 1),
+                                            records::playerNameAt(arPlayerName, 2), records::playerNameAt(arPlayerName, 3)};
+    // Markers and state rows carry no winner or a negative fan: no line.
+    std::string result = Common::resultLine(names, scoreType, ruleSet, halve, winIdx, loserIdx, multipler);
+    if (result.empty())
         return;
-
-    int points = Common::doCalcScore(scoreType, multipler);
-    int shown = Common::calcWinLoserScore(points, loserIdx, false).winScore;
-    std::string winner = records::playerNameAt(arPlayerName, winIdx);
-    std::string result = loserIdx >= 0 && loserIdx <= 3
-        ? foundation::stringWithFormat("%@食胡，%@出銃，%d番，%d點。",
-              {winner, records::playerNameAt(arPlayerName, loserIdx), multipler, shown})
-        : foundation::stringWithFormat("%@自摸，%d番，%d點。", {winner, multipler, shown});
     arTime.push_back(time);
     ar_histStr.push_back(std::move(result));
     ar_histStrLine2.push_back(foundation::stringWithFormat("%@-%@圈%@局，庒：%@",

@@ -3,6 +3,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "rules/RuleSet.h"
 
 #include <memory>
 #include <optional>
@@ -58,6 +59,9 @@ public:
     std::vector<double> arTime;
     std::string gameId;
     int scoreType = 0;
+    // The game's rules and the halving in force, read at each rebuild of the list.
+    rules::RuleSet ruleSet;
+    bool halve = false;
     // The counter screen's connection: it opens and closes it.
     std::shared_ptr<db::Database> db;
     // Non-owning: the counter screen owns this list and outlives it.

@@ -48,21 +48,21 @@ int effectiveMinFan(const RuleSet& rules);
 int falseWinPenaltyFan(const RuleSet& rules);
 
 // What a stored `score` row is. Today's rows carry a loser index 0-4; the new
-// kinds use loser indexes that no earlier row carries, so one row still holds
-// the whole hand and every write group stays as it was.
+// kinds use loser indexes far from any that an earlier row carries, so one row
+// still holds the whole hand and every write group stays as it was.
 enum class HandKind {
     State,        // fan -1: a game-start marker or a wind/round button's row
     Discard,      // loser 0-3
     SelfDraw,     // loser 4
-    Draw,         // loser 5 (流局), no winner, no points
-    FalseWin,     // loser 6 (詐糊), the winner column holds the offender
-    PaidSelfDraw, // loser 10 + payer (包自摸), the payer pays the whole self-draw
+    Draw,         // loser 100 (流局), winner -1, no points
+    FalseWin,     // loser 101 (詐糊), the winner column holds the offender
+    PaidSelfDraw, // loser 110 + payer (包自摸), the payer pays the whole self-draw
     Other,        // any other loser index: valued as such rows always were
 };
 
-constexpr int kDrawLoser = 5;
-constexpr int kFalseWinLoser = 6;
-constexpr int kPaidSelfDrawLoser = 10;
+constexpr int kDrawLoser = 100;
+constexpr int kFalseWinLoser = 101;
+constexpr int kPaidSelfDrawLoser = 110;
 
 HandKind kindOf(int multipler, int loserIdx);
 // The player who pays a 包自摸 row, -1 for any other row.

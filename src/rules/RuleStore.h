@@ -27,7 +27,7 @@ class WriteGroup;
 //               player1-player4: what the turn added to players 0-3. The reset clears it.
 //
 // The kind of a `score` row is its loser index (see rules::kindOf): 0-3 discard, 4 self-draw,
-// 5 draw, 6 false win (winIdx = offender), 10 + payer 包自摸; fan -1 a state row.
+// 100 draw (winIdx -1), 101 false win (winIdx = offender), 110 + payer 包自摸; fan -1 a state row.
 namespace rules {
 
 // The tables are made by the first group that writes to them, so a store

@@ -72,6 +72,16 @@ public:
     // make, a draw when the rules pass the deal; never after a false win.
     static bool dealPassesAfter(const rules::RuleSet& rules, int multipler, int winIdx, int loserIdx, int jong);
 
+    // The text that asks to confirm a settled row of any kind; names are the
+    // four players'. Discard wins and self-draws read as handMessage has them.
+    static std::string settlementMessage(const std::array<std::string, 4>& names, int winIdx, int loserIdx,
+        const Settlement& settlement, bool halve);
+
+    // The record list's line of a stored row ("流局。", "玩家甲詐糊，賠每家64點。",
+    // "玩家乙自摸，玩家丙包，3番，24點。"); empty for a row the list leaves out.
+    static std::string resultLine(const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules,
+        bool halve, int winIdx, int loserIdx, int fan);
+
     // What a rebuild counts besides the rows' fans.
     struct RebuildTerms {
         rules::RuleSet rules;

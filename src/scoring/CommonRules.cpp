@@ -1,5 +1,7 @@
 #include "scoring/Common.h"
 
+#include "platform/foundation/Log.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -102,6 +104,68 @@ Common::Settlement Common::settleHand(int scoreType, const rules::RuleSet& rules
         s.deltas.change[static_cast<std::size_t>(payer)] = -s.loserScore;
     }
     return s;
+}
+
+std::string Common::settlementMessage(const std::array<std::string, 4>& names, int winIdx, int loserIdx,
+    const Settlement& s, bool halve)
+{
+    using rules::HandKind;
+    auto name = [&](int i) { return isPlayer(i) ? names[static_cast<std::size_t>(i)] : std::string(); };
+    // A 1-point self-draw is not halved, so it does not say so.
+    const bool halved = halve && s.points % 2 == 0;
+    std::string text;
+    switch (s.kind) {
+    case HandKind::Draw:
+        return "流局？";
+    case HandKind::FalseWin:
+        return foundation::stringWithFormat("%@詐糊，賠其餘各家%d點，共輸了%d點", {name(winIdx), s.winScore, s.loserScore});
+    case HandKind::PaidSelfDraw: {
+        const std::string payer = name(rules::payerOf(loserIdx));
+        text = foundation::stringWithFormat("%@自摸，%@包自摸：%@驘了%d點，%@輸了%d點",
+                                            {name(winIdx), payer, name(winIdx), s.winScore, payer, s.loserScore});
+        if (halved)
+            text += " (自摸點數除2)";
+        break;
+    }
+    case HandKind::Discard:
+        if (s.sideScore > 0) {
+            text = foundation::stringWithFormat("%@驘了%d點，%@輸了%d點，其餘各輸了%d點 (半銃)",
+                                                {name(winIdx), s.winScore, name(loserIdx), s.loserScore, s.sideScore});
+            break;
+        }
+        [[fallthrough]];
+    default:
+        text = handMessage(name(winIdx), name(loserIdx), loserIdx, {s.points, s.winScore, s.loserScore},
+                           s.kind == HandKind::SelfDraw && halved);
+        break;
+    }
+    if (s.capped)
+        text += "（爆棚）";
+    return text;
+}
+
+std::string Common::resultLine(const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules,
+    bool halve, int winIdx, int loserIdx, int fan)
+{
+    using rules::HandKind;
+    const HandKind kind = rules::kindOf(fan, loserIdx);
+    if (kind == HandKind::Draw)
+        return "流局。";
+    // State rows, and rows without a winner, are no hand.
+    if (kind == HandKind::State || !isPlayer(winIdx))
+        return {};
+    auto name = [&](int i) { return names[static_cast<std::size_t>(i)]; };
+    const Settlement s = settleHand(scoreType, rules, halve, winIdx, loserIdx, fan);
+    if (kind == HandKind::FalseWin)
+        return name(winIdx) + "詐糊，賠每家" + std::to_string(s.winScore) + "點。";
+    // The points the winner received.
+    const std::string tail =
+        std::to_string(fan) + "番" + (s.capped ? "（爆棚）" : "") + "，" + std::to_string(s.winScore) + "點。";
+    if (kind == HandKind::Discard)
+        return name(winIdx) + "食胡，" + name(loserIdx) + "出銃，" + tail;
+    if (kind == HandKind::PaidSelfDraw)
+        return name(winIdx) + "自摸，" + name(rules::payerOf(loserIdx)) + "包，" + tail;
+    return name(winIdx) + "自摸，" + tail;
 }
 
 bool Common::dealPassesAfter(const rules::RuleSet& rules, int multipler, int winIdx, int loserIdx, int jong)

@@ -94,14 +94,73 @@ bool CrashDriver::perform(const CrashOp& op, std::string& why)
     case CrashOpKind::Settings: return changeSettings(op, why);
     case CrashOpKind::HalvingToggle: return toggleHalving(op, why);
     case CrashOpKind::Reset: return reset(why);
+    case CrashOpKind::Draw:
+    case CrashOpKind::FalseWin:
+    case CrashOpKind::PaidSelfDraw:
+    case CrashOpKind::Undo: return playOtherKind(op, why);
+    case CrashOpKind::Rules: return changeRules(op, why);
     }
     return false;
 }
 
+bool CrashDriver::tapFan(int fan, std::string& why)
+{
+    if (fan >= 1 && fan <= 12)
+        return tapView(m_counter.view()->viewWithTag(fan), "the fan button", why);
+    return tapView(m_counter.btnOtherFan(), "其他番數", why) &&
+           require(player.chooseActionSheetItem(fan == 0 ? "0番（雞糊）" : "13番"), "the other fan", why);
+}
+
 bool CrashDriver::playHand(const CrashOp& op, std::string& why)
 {
-    return chooseBoth(m_counter.segName().get(), m_counter.segNameLoser().get(), op, why) &&
-           tapView(m_counter.view()->viewWithTag(op.fan), "the fan button", why) && answer("點數", "確定", why);
+    return chooseBoth(m_counter.segName().get(), m_counter.segNameLoser().get(), op, why) && tapFan(op.fan, why) &&
+           answer("點數", "確定", why);
+}
+
+bool CrashDriver::playOtherKind(const CrashOp& op, std::string& why)
+{
+    switch (op.kind) {
+    case CrashOpKind::Draw: return tapView(m_counter.btnDraw(), "流局", why) && answer("流局", "確定", why);
+    case CrashOpKind::FalseWin:
+        return require(m_counter.segName() && player.chooseSegment(*m_counter.segName(), op.winIdx), "the offender", why) &&
+               tapView(m_counter.btnFalseWin(), "詐糊", why) && answer("詐糊", "確定", why);
+    case CrashOpKind::PaidSelfDraw:
+        return chooseBoth(m_counter.segName().get(), m_counter.segNameLoser().get(), op, why) &&
+               require(!m_counter.isPaidOn(), "包 off before the hand", why) && tapView(m_counter.btnPaid(), "包", why) &&
+               tapFan(op.fan, why) && answer("點數", "確定", why) && require(!m_counter.isPaidOn(), "包 off after", why);
+    case CrashOpKind::Undo: return tapView(m_counter.btnUndo(), "復原", why) && answer("復原", "確定", why);
+    default: return false;
+    }
+}
+
+// The rules panel of the settings screen, then OK and the re-pricing alert.
+bool CrashDriver::changeRules(const CrashOp& op, std::string& why)
+{
+    if (!openSettings(why))
+        return false;
+    SettingViewController& screen = *m_counter.settingViewController();
+    static const int caps[4] = {0, 8, 10, 13};
+    static const int penalties[5] = {0, 5, 8, 10, 13};
+    auto indexOf = [](const int* values, int n, int value) {
+        for (int i = 0; i < n; ++i)
+            if (values[i] == value)
+                return i;
+        return -1;
+    };
+    auto pick = [&](const std::shared_ptr<ui::SegmentedControl>& control, int index, const char* what) {
+        return require(control && player.chooseSegment(*control, index), what, why);
+    };
+    if (!tapView(screen.btnRules(), "the rules line", why) || !pick(screen.segPayment(), op.rules.payment, "出銃") ||
+        !pick(screen.segMinFan(), op.rules.minFan, "起糊") || !pick(screen.segCapFan(), indexOf(caps, 4, op.rules.capFan), "爆棚") ||
+        !pick(screen.segFalseWin(), indexOf(penalties, 5, op.rules.falseWinFan), "詐糊") ||
+        !pick(screen.segAfterDraw(), op.rules.afterDraw, "流局"))
+        return false;
+    if (screen.swiExtraFans()->isOn() != op.rules.extraFans &&
+        !require(player.toggleSwitch(*screen.swiExtraFans()), "0 and 13 fan", why))
+        return false;
+    return tapView(controlWithAction(*screen.view(), "handleBtnRulesDone"), "完成", why) &&
+           tapView(controlWithAction(*screen.view(), "handleBtnOk"), "the OK button", why) &&
+           answer("規則", "確定", why);
 }
 
 bool CrashDriver::turnWheel(const CrashOp& op, std::string& why)
@@ -130,7 +189,9 @@ bool CrashDriver::changeListedHand(const CrashOp& op, std::string& why)
     bool changed = op.kind == CrashOpKind::Deletion
         ? tapView(controlWithAction(*editor->view(), "btnDelete:"), "the delete button", why) &&
               answer("刪除點數", "確定", why)
-        : chooseBoth(editor->segName().get(), editor->segNameLoser().get(), op, why) &&
+        : require(editor->segKind() && player.chooseSegment(*editor->segKind(), EditRecordViewCtrl::kWinKind), "食糊",
+                  why) &&
+              chooseBoth(editor->segName().get(), editor->segNameLoser().get(), op, why) &&
               tapView(editor->view()->viewWithTag(op.fan), "the editor's fan button", why) &&
               answer("點數修改", "確定", why);
     return changed && tapView(controlWithAction(*list->view(), "btnReturn:"), "the list's return button", why);

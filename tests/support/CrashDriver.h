@@ -30,6 +30,10 @@ private:
     bool changeSettings(const CrashOp& op, std::string& why);
     bool toggleHalving(const CrashOp& op, std::string& why);
     bool reset(std::string& why);
+    // The fan: its button, or 0 and 13 from the other-fan sheet.
+    bool tapFan(int fan, std::string& why);
+    bool playOtherKind(const CrashOp& op, std::string& why);
+    bool changeRules(const CrashOp& op, std::string& why);
     bool openSettings(std::string& why);
 
     // Not owned: the running app's root controller.

@@ -10,6 +10,8 @@
 // and no write group is half-stored.
 
 struct CrashHand {
+    // As the score row stores them: a draw has winner -1 and loser 100, a
+    // false win the offender and loser 101, a 包自摸 the winner and loser 110 + payer.
     int winIdx = 0;
     int loserIdx = 0;
     int fan = 0;
@@ -21,14 +23,29 @@ struct CrashHand {
     bool operator==(const CrashHand&) const = default;
 };
 
+// The house rules a session plays by, as the settings screen offers them.
+struct CrashRules {
+    int payment = 0; // 1: 半銃
+    int minFan = 1;
+    int capFan = 0;
+    bool extraFans = false;
+    int afterDraw = 0; // 1: the deal passes
+    int falseWinFan = 0;
+
+    bool operator==(const CrashRules&) const = default;
+};
+
 struct CrashState {
     std::vector<CrashHand> hands;
     std::array<int, 4> totals{};
+    // What the wheels were turned by hand since the game began.
+    std::array<int, 4> adjustments{};
     int jong = 0;
     int wind = 0;
     int round = 0;
     int scoreType = 0;
     bool halving = false;
+    CrashRules rules;
     // What the counter screen shows (the preferences) and what the record
     // list shows (the newest names snapshot).
     std::array<std::string, 4> names;
@@ -37,7 +54,10 @@ struct CrashState {
     bool operator==(const CrashState&) const = default;
 };
 
-enum class CrashOpKind { Hand, WindButton, RoundButton, WheelTurn, Correction, Deletion, Settings, HalvingToggle, Reset };
+enum class CrashOpKind {
+    Hand, WindButton, RoundButton, WheelTurn, Correction, Deletion, Settings, HalvingToggle, Reset,
+    Draw, FalseWin, PaidSelfDraw, Undo, Rules,
+};
 
 struct CrashOp {
     CrashOpKind kind = CrashOpKind::Hand;
@@ -51,6 +71,8 @@ struct CrashOp {
     // The halving switch's state after the step.
     bool halving = false;
     std::array<std::string, 4> names;
+    // The rules chosen by a rules step.
+    CrashRules rules;
 };
 
 class CrashModel {
