@@ -81,4 +81,4 @@ clean:
 # The full crash loop: 1,000 kills of the driver at random moments.
 soak: native web browser-deps
 	TILEWISE_CRASH_KILLS=1000 $(NATIVE)/crash_test --gtest_filter='CrashConsistency.*'
-	cd e2e && TILEWISE_WEB_RELOADS=100 node --test tests/crash.test.mjs
+	cd e2e && TILEWISE_WEB_RELOADS=100 TILEWISE_WEB_CLOSES=100 node --test tests/crash.test.mjs

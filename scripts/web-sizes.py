@@ -120,7 +120,8 @@ def kb(n):
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else 'build/web'
-    dist = os.path.join(build, 'dist')
+    # The build's files before the release step names them by content.
+    dist = os.path.join(build, 'stage')
     wasm = open(os.path.join(dist, 'tilewise.wasm'), 'rb').read()
     symbols_file = os.path.join(build, 'tilewise.js.symbols')
     symbols = {}

@@ -89,10 +89,11 @@ TEST_F(ScreenTest, ScreensLaidOverTheCounterViewCoverItOnATallDisplay)
     ASSERT_TRUE(counter().recordViewControlClass());
     RecordViewControlClass& list = *counter().recordViewControlClass();
     expectCovers(*list.view(), "record list");
-    // The list grows with the screen and its return button stays at the foot.
+    // The list grows with the screen and its buttons (return first) stay at the foot.
     EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, 590));
-    ASSERT_EQ(list.view()->subviews().size(), 2u);
-    EXPECT_EQ(list.view()->subviews()[1]->frame().maxY(), 632);
+    ASSERT_GE(list.view()->subviews().size(), 2u);
+    for (std::size_t i = 1; i < list.view()->subviews().size(); ++i)
+        EXPECT_EQ(list.view()->subviews()[i]->frame().maxY(), 632) << i;
 
     auto row = ui::IndexPath::forRow(0, 0);
     ASSERT_TRUE(driver().swipeRow(*list.tvHist(), row));

@@ -98,15 +98,15 @@ function probe() {
 // The floor page: the same wasm, fetched and instantiated the way the app's
 // glue does it (its imports stubbed), then one button painted. It registers
 // the same service worker, so that its warm loads come from the same cache.
-function floorPage(imports) {
+function floorPage(imports, names) {
   return `<!doctype html>
 <html lang="zh-Hant">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>floor</title>
-<link rel="stylesheet" href="styles.css">
-<link rel="preload" href="tilewise.wasm" as="fetch" type="application/wasm" crossorigin>
+<link rel="stylesheet" href="${names.css}">
+<link rel="preload" href="${names.wasm}" as="fetch" type="application/wasm" crossorigin>
 </head>
 <body>
 <script>
@@ -118,7 +118,7 @@ ${JSON.stringify(imports)}.forEach(function (i) {
     : i.kind === 'table' ? new WebAssembly.Table({ initial: 8192, element: 'anyfunc' })
     : new WebAssembly.Global({ value: 'i32', mutable: true }, 0);
 });
-WebAssembly.instantiateStreaming(fetch('tilewise.wasm', { credentials: 'same-origin' }), imports).then(function () {
+WebAssembly.instantiateStreaming(fetch('${names.wasm}', { credentials: 'same-origin' }), imports).then(function () {
   var button = document.createElement('button');
   button.textContent = '確定';
   button.style.cssText = 'width:160px;height:44px;font-size:17px';
@@ -136,11 +136,15 @@ if ('serviceWorker' in navigator && window.isSecureContext) navigator.serviceWor
 // A folder that serves the built files with the floor page as its index.
 async function floorSite() {
   const dir = await mkdtemp(join(tmpdir(), 'tilewise-floor-'));
-  for (const name of await readdir(distDir))
+  const files = await readdir(distDir);
+  for (const name of files)
     if (name !== 'index.html') await symlink(join(distDir, name), join(dir, name));
-  const wasm = await WebAssembly.compile(await readFile(join(distDir, 'tilewise.wasm')));
+  // The release names each file by its content: tilewise.<hash>.wasm.
+  const names = { wasm: files.find((n) => /^tilewise\.[0-9a-f]+\.wasm$/.test(n)) || 'tilewise.wasm',
+    css: files.find((n) => /^styles\.[0-9a-f]+\.css$/.test(n)) || 'styles.css' };
+  const wasm = await WebAssembly.compile(await readFile(join(distDir, names.wasm)));
   const imports = WebAssembly.Module.imports(wasm);
-  await writeFile(join(dir, 'index.html'), floorPage(imports));
+  await writeFile(join(dir, 'index.html'), floorPage(imports, names));
   return dir;
 }
 

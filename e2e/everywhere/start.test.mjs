@@ -7,8 +7,11 @@ import {
 everywhere('a second start comes from the service worker\'s cache with the server gone', async (t, engine) => {
   const { server, browser } = await session(t, engine);
   const tab = await openApp(browser, server.url);
-  await waitFor(tab, () => navigator.serviceWorker.ready.then(() => caches.open('tilewise-bundle'))
-    .then((c) => c.keys()).then((k) => k.length >= 10), [], 15000, 'the bundle cached');
+  // Each build keeps its own cache, named by the build.
+  await waitFor(tab, () => navigator.serviceWorker.ready.then(() => caches.keys())
+    .then((names) => names.find((n) => n.startsWith('tilewise-')))
+    .then((name) => name ? caches.open(name).then((c) => c.keys()) : [])
+    .then((k) => k.length >= 10), [], 15000, 'the bundle cached');
   await server.close();
   await reload(tab);
   assert.deepEqual(await totals(tab), [0, 0, 0, 0]);

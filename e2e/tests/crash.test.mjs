@@ -7,8 +7,11 @@ import {
 // A burst of confirmed hands cut short by a reload at a random moment, again
 // and again: every hand whose sync had resolved is there after the reload,
 // and the store holds whole hands only (the listed hands and the wheels agree).
-// 30 inside `make test`; `make soak` runs the full 100.
+// The same with the tab closed and a new one opened, which must take the
+// store over from the tab that went. 30 reloads and 10 closes inside
+// `make test`; `make soak` runs 100 of each.
 const reloads = Number(process.env.TILEWISE_WEB_RELOADS || 30);
+const closes = Number(process.env.TILEWISE_WEB_CLOSES || 10);
 const names = ['玩家甲', '玩家乙', '玩家丙', '玩家丁'];
 
 // Six hands of every kind, different in each round; score type 0, no halving.
@@ -101,14 +104,17 @@ async function listedLines(page) {
   return lines;
 }
 
-test(`hands survive ${reloads} reloads at random moments, and none is half-stored`, async (t) => {
+async function soak(t, rounds, seed, restart) {
   const { server, browser } = await session(t);
-  const { page, problems } = await openApp(await newPhone(browser), server.url);
-  const next = random(8);
+  const context = await newPhone(browser);
+  const opened = await openApp(context, server.url);
+  let page = opened.page;
+  const problems = [opened.problems];
+  const next = random(seed);
   const faults = [];
   const seen = { kept: [0, 0, 0, 0, 0, 0, 0], unsyncedLost: 0 };
   let before = [];
-  for (let round = 0; round < reloads; ++round) {
+  for (let round = 0; round < rounds; ++round) {
     const unreset = await newGame(page);
     if (unreset) faults.push(`round ${round}: ${unreset}`);
     const hands = burstOf(round);
@@ -122,7 +128,7 @@ test(`hands survive ${reloads} reloads at random moments, and none is half-store
                resolved: Number(document.documentElement.dataset.synced || 0) };
     });
     const durable = confirmed.filter((request) => request <= resolved).length;
-    await reload(page);
+    page = await restart(page, context, server.url, problems);
 
     const lines = await listedLines(page);
     const kept = lines.length;
@@ -140,7 +146,20 @@ test(`hands survive ${reloads} reloads at random moments, and none is half-store
     seen.kept[kept] += 1;
     if (kept < confirmed.length) seen.unsyncedLost += 1;
   }
-  t.diagnostic(`hands kept after each reload (0 to 6): ${seen.kept.join(', ')}; reloads that lost a confirmed hand whose sync had not resolved: ${seen.unsyncedLost}`);
+  t.diagnostic(`hands kept after each round (0 to 6): ${seen.kept.join(', ')}; rounds that lost a confirmed hand whose sync had not resolved: ${seen.unsyncedLost}`);
   assert.deepEqual(faults, []);
-  assert.deepEqual(problems, []);
+  assert.deepEqual(problems.flat(), []);
+}
+
+test(`hands survive ${reloads} reloads at random moments, and none is half-stored`, async (t) => {
+  await soak(t, reloads, 8, async (page) => { await reload(page); return page; });
+});
+
+test(`hands survive ${closes} tab closes at random moments, and the next tab takes the store over`, async (t) => {
+  await soak(t, closes, 9, async (page, context, url, problems) => {
+    await page.close();
+    const { page: next, problems: more } = await openApp(context, url);
+    problems.push(more);
+    return next;
+  });
 });

@@ -38,7 +38,11 @@ test('a second start comes from the service worker\'s cache with the server gone
   const context = await newPhone(browser);
   const { page } = await openApp(context, server.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => caches.open('tilewise-bundle').then((c) => c.keys()).then((k) => k.length >= 10));
+  // Each build keeps its own cache, named by the build.
+  await page.waitForFunction(async () => {
+    const name = (await caches.keys()).find((n) => n.startsWith('tilewise-'));
+    return !!name && (await (await caches.open(name)).keys()).length >= 10;
+  });
   await context.setOffline(true);
   await page.reload();
   await page.waitForSelector('html[data-shown]', { timeout: 15000 });

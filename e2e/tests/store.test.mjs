@@ -98,3 +98,324 @@ test('a failed sync shows as failed and the next write saves everything', async 
   assert.deepEqual(await totals(page), shown);
   assert.equal(await handsListed(page), 2);
 });
+
+// Storage faults armed by the test through window.__faults, injected where
+// the browser itself fails: a write transaction aborted after its writes
+// succeeded (how a commit over quota fails), one aborted with a quota error,
+// a write request that fails, and every connection closed under the page.
+const faults = () => {
+  window.__faults = { abortAfterWrite: 0, quota: 0, requestError: 0 };
+  window.__connections = [];
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...args) {
+    const req = open.apply(this, args);
+    req.addEventListener('success', () => window.__connections.push(req.result));
+    return req;
+  };
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    const f = window.__faults;
+    const tx = this.transaction;
+    if (this.name === 'pages' && f.requestError > 0) {
+      f.requestError -= 1;
+      // A key that exists: the request fails with ConstraintError.
+      return this.add(value, [key[0], 0]);
+    }
+    const req = put.call(this, value, key);
+    if (this.name === 'heads' && (f.abortAfterWrite > 0 || f.quota > 0)) {
+      const quota = f.quota > 0;
+      if (quota) f.quota -= 1; else f.abortAfterWrite -= 1;
+      if (quota) Object.defineProperty(tx, 'error', { get: () => new DOMException('over quota', 'QuotaExceededError') });
+      req.addEventListener('success', () => tx.abort());
+    }
+    return req;
+  };
+};
+
+const coarseClock = () => {
+  const now = Date.now;
+  Date.now = () => Math.floor(now() / 100) * 100;
+  const perf = performance.now.bind(performance);
+  performance.now = () => Math.floor(perf() / 100) * 100;
+};
+
+async function dataset(page) {
+  return page.evaluate(() => ({ ...document.documentElement.dataset }));
+}
+
+test('each failed save says why, reports nothing as saved, and the next save stores every hand', async (t) => {
+  const cases = [
+    { fault: 'abortAfterWrite', words: /紀錄未能儲存到裝置：瀏覽器封鎖了儲存空間/ },
+    { fault: 'requestError', words: /紀錄未能儲存到裝置：瀏覽器封鎖了儲存空間/ },
+    { fault: 'quota', words: /紀錄未能儲存到裝置：裝置的儲存空間已滿/ },
+  ];
+  const { server, browser } = await session(t);
+  for (const c of cases) {
+    const context = await newPhone(browser);
+    await context.addInitScript(faults);
+    const { page } = await openApp(context, server.url);
+    await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+    await synced(page);
+    const before = await dataset(page);
+
+    await page.evaluate((fault) => { window.__faults[fault] = 1; }, c.fault);
+    await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
+    await page.waitForSelector('html[data-sync="failed"]');
+    const after = await dataset(page);
+    assert.equal(after.synced, before.synced, `${c.fault}: the failed save is not reported as saved`);
+    assert.notEqual(after.syncRequested, before.syncRequested);
+    assert.match(await page.locator('#notice').textContent(), c.words, c.fault);
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator('#notice').isVisible(), true, `${c.fault}: the notice stays`);
+
+    await playHand(page, { winner: '玩家丙', loser: '玩家丁', fan: 1 });
+    await synced(page);
+    assert.equal(await page.locator('#notice').isHidden(), true, `${c.fault}: gone once a save succeeded`);
+    const shown = await totals(page);
+    await reload(page);
+    assert.deepEqual(await totals(page), shown, c.fault);
+    assert.equal(await handsListed(page), 3, c.fault);
+    await context.close();
+  }
+});
+
+test('a connection the browser closed is opened again and every pending page saved', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  await context.addInitScript(faults);
+  await context.addInitScript(refusals);
+  const { page } = await openApp(context, server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await synced(page);
+
+  await page.evaluate(() => window.__connections.forEach((c) => c.close()));
+  await playHand(page, { winner: '玩家乙', loser: '玩家甲', fan: 5 });
+  await synced(page);
+  assert.equal(await page.locator('#notice').isHidden(), true);
+
+  // Closed again, and this time the new connection is refused too.
+  await page.evaluate(() => { window.__connections.forEach((c) => c.close()); window.__refuse.open = 1; });
+  await playHand(page, { winner: '玩家丙', loser: '自摸', fan: 2 });
+  await page.waitForSelector('html[data-sync="failed"]');
+  assert.match(await page.locator('#notice').textContent(), /紀錄未能儲存到裝置：瀏覽器關閉了儲存空間/);
+  await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 1 });
+  await synced(page);
+  const shown = await totals(page);
+  await reload(page);
+  assert.deepEqual(await totals(page), shown);
+  assert.equal(await handsListed(page), 4);
+});
+
+test('quick hands on a coarse clock are all kept', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  await context.addInitScript(coarseClock);
+  const { page } = await openApp(context, server.url);
+  const seats = ['玩家甲', '玩家乙', '玩家丙', '玩家丁'];
+  for (let i = 0; i < 8; ++i)
+    await playHand(page, { winner: seats[i % 4], loser: seats[(i + 1) % 4], fan: 1 + (i % 3) });
+  await synced(page);
+  const shown = await totals(page);
+  await reload(page);
+  assert.deepEqual(await totals(page), shown);
+  assert.equal(await handsListed(page), 8);
+});
+
+test('without IndexedDB, or when its open never answers, the app runs in memory and says so', async (t) => {
+  const cases = [
+    { name: 'no IndexedDB', script: () => { Object.defineProperty(window, 'indexedDB', { get: () => undefined }); } },
+    { name: 'an open that never answers', script: () => {
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (name, ...rest) {
+        return name === 'tilewise-pages' ? {} : open.call(this, name, ...rest);
+      };
+    } },
+  ];
+  const { server, browser } = await session(t);
+  for (const c of cases) {
+    const context = await newPhone(browser);
+    await context.addInitScript(c.script);
+    const { page } = await openApp(context, server.url);
+    assert.equal((await dataset(page)).store, 'memory', c.name);
+    assert.match(await page.locator('#notice').textContent(), /不讓 Tilewise 在裝置上保存紀錄/, c.name);
+    await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+    assert.notDeepEqual(await totals(page), [0, 0, 0, 0], `${c.name}: the game goes on`);
+    assert.equal(await page.locator('#notice').isVisible(), true, c.name);
+    await context.close();
+  }
+});
+
+// Rewrites the kept store with the app closed: page 0, or the size.
+async function damage(context, url, how) {
+  const page = await context.newPage();
+  await page.goto(url + 'manifest.webmanifest');
+  await page.evaluate(async (how) => {
+    const db = await new Promise((ok, no) => { const r = indexedDB.open('tilewise-pages'); r.onsuccess = () => ok(r.result); r.onerror = no; });
+    const tx = db.transaction(['pages', 'heads'], 'readwrite');
+    const pages = tx.objectStore('pages'), heads = tx.objectStore('heads');
+    const path = '/documents/mahjong.db';
+    const head = await new Promise((ok) => { const r = heads.get(path); r.onsuccess = () => ok(r.result); });
+    const page0 = await new Promise((ok) => { const r = pages.get([path, 0]); r.onsuccess = () => ok(r.result); });
+    if (how === 'random') {
+      const bytes = new Uint8Array(4096);
+      crypto.getRandomValues(bytes);
+      pages.put({ generation: page0.generation, data: bytes.buffer }, [path, 0]);
+    } else if (how === 'cut') {
+      heads.put({ ...head, size: 4096 }, path);
+    } else {
+      for (let p = 1; p * 4096 < head.size; ++p)
+        pages.put({ generation: head.generation, data: new ArrayBuffer(4096) }, [path, p]);
+    }
+    await new Promise((ok) => { tx.oncomplete = ok; });
+    db.close();
+  }, how);
+  await page.close();
+}
+
+async function keptBytes(page) {
+  return page.evaluate(async () => {
+    const db = await new Promise((ok) => { const r = indexedDB.open('tilewise-pages'); r.onsuccess = () => ok(r.result); });
+    const tx = db.transaction(['pages', 'heads', 'aside'], 'readonly');
+    const all = (store) => new Promise((ok) => { const r = tx.objectStore(store).getAll(); r.onsuccess = () => ok(r.result); });
+    const [pages, heads, aside] = [await all('pages'), await all('heads'), await all('aside')];
+    db.close();
+    const sum = (buffers) => buffers.reduce((s, b) => s + new Uint8Array(b).reduce((a, x) => (a * 31 + x) >>> 0, 7), 0);
+    return { pages: sum(pages.map((p) => p.data)), heads: JSON.stringify(heads), aside: aside.map((a) => a.bytes.byteLength) };
+  });
+}
+
+test('a damaged store is never overwritten: it can be downloaded, or set aside for a new one', async (t) => {
+  const { server, browser } = await session(t);
+  for (const how of ['random', 'cut', 'zeroed']) {
+    const context = await newPhone(browser);
+    const { page: first } = await openApp(context, server.url);
+    await playHand(first, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+    await synced(first);
+    await first.close();
+    await damage(context, server.url, how);
+
+    const { page } = await openApp(context, server.url);
+    await page.waitForSelector('html[data-store="damaged"]');
+    const notice = page.locator('#notice');
+    assert.match(await notice.textContent(), /紀錄檔已損壞/, how);
+    const kept = await keptBytes(page);
+    // Playing on changes nothing stored.
+    await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 8 });
+    assert.deepEqual(await keptBytes(page), kept, `${how}: the damaged store is untouched`);
+
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      notice.getByRole('button', { name: '下載損壞的檔案' }).click(),
+    ]);
+    const saved = await download.path();
+    const { size } = await import('node:fs').then((fs) => fs.promises.stat(saved));
+    assert.ok(size > 0, `${how}: the download holds the file`);
+
+    await notice.getByRole('button', { name: '保留舊檔並開始新紀錄' }).click();
+    await page.waitForSelector('html[data-shown][data-store="loaded"]', { timeout: 15000 });
+    assert.equal(await notice.isHidden(), true, how);
+    assert.deepEqual(await totals(page), [0, 0, 0, 0], how);
+    const after = await keptBytes(page);
+    assert.equal(after.aside.length, 1, `${how}: the damaged file is kept aside`);
+    await context.close();
+  }
+});
+
+test('a store kept by the old file system is read once and then kept by pages', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  const { page: first } = await openApp(context, server.url);
+  await playHand(first, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await playHand(first, { winner: '玩家丙', loser: '自摸', fan: 2 });
+  await synced(first);
+  const shown = await totals(first);
+  // The same file as the old file system stored it, and this store gone.
+  await first.evaluate(async () => {
+    const bytes = await new Promise((ok) => {
+      const r = indexedDB.open('tilewise-pages');
+      r.onsuccess = () => {
+        const db = r.result;
+        const tx = db.transaction(['pages', 'heads'], 'readonly');
+        const heads = tx.objectStore('heads').getAll(), pages = tx.objectStore('pages').getAll();
+        tx.oncomplete = () => {
+          const head = heads.result[0];
+          const out = new Uint8Array(head.size);
+          pages.result.forEach((p, i) => out.set(new Uint8Array(p.data).subarray(0, Math.min(4096, head.size - i * 4096)), i * 4096));
+          db.close();
+          ok(out);
+        };
+      };
+    });
+    window.__bytes = bytes;
+  });
+  const bytes = await first.evaluate(() => Array.from(window.__bytes));
+  await first.close();
+  const writer = await context.newPage();
+  await writer.goto(server.url + 'manifest.webmanifest');
+  await writer.evaluate(async (bytes) => {
+    await new Promise((ok) => { const r = indexedDB.deleteDatabase('tilewise-pages'); r.onsuccess = ok; });
+    await new Promise((ok) => {
+      const r = indexedDB.open('/documents', 21);
+      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      r.onsuccess = () => {
+        const tx = r.result.transaction(['FILE_DATA'], 'readwrite');
+        const store = tx.objectStore('FILE_DATA');
+        store.put({ timestamp: new Date(), mode: 16877 }, '/documents');
+        store.put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array(bytes) }, '/documents/mahjong.db');
+        tx.oncomplete = () => { r.result.close(); ok(); };
+      };
+    });
+  }, bytes);
+  await writer.close();
+
+  const { page } = await openApp(context, server.url);
+  assert.equal((await dataset(page)).store, 'migrated');
+  assert.deepEqual(await totals(page), shown);
+  await synced(page);
+  await reload(page);
+  assert.equal((await dataset(page)).store, 'loaded');
+  assert.deepEqual(await totals(page), shown);
+  assert.equal(await handsListed(page), 2);
+});
+
+test('a tab refused as elsewhere takes over by itself when the owner closes', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  const { page: first } = await openApp(context, server.url);
+  await playHand(first, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await synced(first);
+  const shown = await totals(first);
+  const second = await context.newPage();
+  await second.goto(server.url);
+  await second.waitForSelector('html[data-store="elsewhere"]');
+  await first.close();
+  await second.waitForSelector('html[data-shown]', { timeout: 15000 });
+  assert.deepEqual(await totals(second), shown);
+  assert.equal(await second.locator('#notice').isHidden(), true);
+});
+
+test('without Web Locks, of two tabs opened 0 to 500 ms apart exactly one owns the store, and the other takes over', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  await context.addInitScript(() => { Object.defineProperty(navigator, 'locks', { get: () => undefined }); });
+  const owners = (pages) => Promise.all(pages.map((p) => p.evaluate(() => document.documentElement.dataset.store)));
+  for (let pair = 0; pair < 20; ++pair) {
+    const gap = Math.round((pair * 500) / 19);
+    const a = await context.newPage();
+    const b = await context.newPage();
+    const first = a.goto(server.url);
+    await new Promise((r) => setTimeout(r, gap));
+    const second = b.goto(server.url);
+    await Promise.all([first, second]);
+    await Promise.all([a, b].map((p) => p.waitForFunction(() => ['loaded', 'elsewhere'].includes(document.documentElement.dataset.store), null, { timeout: 15000 })));
+    await new Promise((r) => setTimeout(r, 400));
+    const states = await owners([a, b]);
+    assert.deepEqual([...states].sort(), ['elsewhere', 'loaded'], `gap ${gap} ms: ${states}`);
+    const [owner, other] = states[0] === 'loaded' ? [a, b] : [b, a];
+    await owner.close({ runBeforeUnload: true });
+    await other.waitForSelector('html[data-shown][data-store="loaded"]', { timeout: 15000 }).catch(async (e) => {
+      throw new Error(`gap ${gap} ms: the other tab did not take over: ${JSON.stringify(await dataset(other))}`);
+    });
+    await other.close();
+  }
+});

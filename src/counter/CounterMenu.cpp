@@ -3,7 +3,6 @@
 #include "ads/BuildSettings.h"
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
-#include "games/SettleUp.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
@@ -67,7 +66,8 @@ bool storeGameStart(TilewiseViewController& counter, const std::string& endedGam
     if (!read)
         group.fail("rule set: " + counter.db()->lastErrorMessage());
     if (keep)
-        games::archiveGame(group, endedGame, now, namesInForce(counter), counter.scoreType(), games::kNoStake);
+        games::archiveGame(group, *counter.db(), endedGame, now, namesInForce(counter), counter.scoreType(),
+                           carried);
     group.run("delete from score");
     group.run("delete from accuScore");
     rules::appendAdjustmentsCleared(group);

@@ -1,6 +1,11 @@
 #include "records/RecordViewControlClass.h"
 
 #include "app/PreferenceKeys.h"
+#include "games/ChartViewController.h"
+#include "games/FinishedGamesViewController.h"
+#include "games/SettleUpViewController.h"
+#include "games/Stake.h"
+#include "games/StatisticsViewController.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
@@ -19,6 +24,38 @@ RecordViewControlClass::RecordViewControlClass()
 {
     bindOutlet("tvHist", m_tvHist);
     bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+    bindGameScreens();
+}
+
+void RecordViewControlClass::bindGameScreens()
+{
+    auto current = [this] {
+        std::array<std::string, 4> names;
+        for (int i = 0; i < 4; ++i)
+            names[static_cast<std::size_t>(i)] = records::playerNameAt(arPlayerName, i);
+        return games::currentGame(*db, gameId, names, scoreType, games::currentStake(*db, gameId));
+    };
+    bindAction("btnSettleUp:", [this, current](ui::Control&) {
+        if (db)
+            openGameScreen(std::make_shared<games::SettleUpViewController>(db, current()));
+    });
+    bindAction("btnChart:", [this, current](ui::Control&) {
+        if (db)
+            openGameScreen(std::make_shared<games::ChartViewController>(db, current()));
+    });
+    bindAction("btnStatistics:", [this, current](ui::Control&) {
+        if (db)
+            openGameScreen(std::make_shared<games::StatisticsViewController>(db, current()));
+    });
+    bindAction("btnFinishedGames:", [this](ui::Control&) {
+        if (db)
+            openGameScreen(std::make_shared<games::FinishedGamesViewController>(db));
+    });
+}
+
+void RecordViewControlClass::openGameScreen(std::shared_ptr<games::GameScreen> screen)
+{
+    games::present(std::move(screen), *view(), gameScreen);
 }
 
 RecordViewControlClass::~RecordViewControlClass() = default;

@@ -18,6 +18,9 @@ namespace ui {
 class Control;
 class TableView;
 }
+namespace games {
+class GameScreen;
+}
 class EditRecordViewCtrl;
 class RecordsDelegate;
 
@@ -67,12 +70,18 @@ public:
     // Non-owning: the counter screen owns this list and outlives it.
     RecordsDelegate* tilewiseViewController = nullptr;
     std::shared_ptr<EditRecordViewCtrl> editRecordViewCtrl;
+    // The screen of the games kept opened last from this list.
+    std::shared_ptr<games::GameScreen> gameScreen;
 
 private:
     void loadPlayerNames();
     // Appends the row's two lines and key, unless the row is not a hand.
     void appendHand(db::ResultSet& row);
     bool holdsRow(int row) const;
+    // The buttons to the games kept: settle-up and statistics of this game,
+    // and the finished games.
+    void openGameScreen(std::shared_ptr<games::GameScreen> screen);
+    void bindGameScreens();
 
     std::shared_ptr<ui::TableView> m_tvHist;
 };

@@ -175,6 +175,7 @@ bool Database::check(int code)
 {
     if (detail::succeeded(code))
         return true;
+    detail::noteIfDamaged(code);
     return fail(m_connection ? sqlite3_errmsg(m_connection.get()) : sqlite3_errstr(code));
 }
 

@@ -330,6 +330,16 @@ PageTracking::Changes PageTracking::take(const std::string& path)
     return changes;
 }
 
+std::vector<std::string> PageTracking::changedFiles()
+{
+    std::vector<std::string> paths;
+    for (const auto& [path, state] : files()) {
+        if (!state.dirty.empty())
+            paths.push_back(path);
+    }
+    return paths;
+}
+
 bool PageTracking::hasChanges(const std::string& path)
 {
     if (!underlying)

@@ -43,6 +43,8 @@ public:
 
     // Whether a write to path has not yet been taken.
     static bool hasChanges(const std::string& path);
+    // The full paths of the files with writes not yet taken.
+    static std::vector<std::string> changedFiles();
 };
 
 } // namespace db

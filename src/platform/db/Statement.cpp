@@ -1,5 +1,7 @@
 #include "platform/db/Statement.h"
 
+#include "platform/db/Status.h"
+
 #include <sqlite3.h>
 
 namespace db::detail {
@@ -29,6 +31,7 @@ bool Statement::step()
     if (!m_handle)
         return false;
     int code = sqlite3_step(m_handle);
+    noteIfDamaged(code);
     m_hasRow = code == SQLITE_ROW;
     if (!m_hasRow)
         finalize();

@@ -1,5 +1,7 @@
 #include "platform/db/Status.h"
 
+#include "platform/db/StoreWrites.h"
+
 #include <sqlite3.h>
 
 namespace db::detail {
@@ -7,6 +9,12 @@ namespace db::detail {
 bool succeeded(int code)
 {
     return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
+}
+
+void noteIfDamaged(int code)
+{
+    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+        StoreWrites::noteDamage();
 }
 
 } // namespace db::detail

@@ -7,4 +7,7 @@ namespace db::detail {
 // success is decided in one place.
 bool succeeded(int code);
 
+// A code that says the file is damaged is noted for the page (StoreWrites).
+void noteIfDamaged(int code);
+
 } // namespace db::detail

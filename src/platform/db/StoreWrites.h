@@ -8,6 +8,11 @@ class StoreWrites {
 public:
     static void note();
     static unsigned long long count();
+
+    // SQLite found a file damaged (not a database, or malformed), so that the
+    // page can say so rather than let every write group fail in silence.
+    static void noteDamage();
+    static bool damaged();
 };
 
 } // namespace db

@@ -18,6 +18,7 @@ class View;
 class ImageView;
 class Control;
 class Button;
+class ChartView;
 class Label;
 class SegmentedControl;
 class PickerView;

@@ -3,6 +3,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ChartView.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
@@ -43,6 +44,8 @@ const char* kindOf(ui::View& view)
         return "switch";
     if (dynamic_cast<ui::ImageView*>(&view))
         return "image";
+    if (dynamic_cast<ui::ChartView*>(&view))
+        return "chart";
     return "view";
 }
 
@@ -130,6 +133,8 @@ void DomDescription::describeLook(ui::View& view, json& out)
         describeSwitch(*uiSwitch, out);
     else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view))
         out["i"] = image(imageView->image());
+    else if (auto* chart = dynamic_cast<ui::ChartView*>(&view))
+        describeChart(*chart, out);
 }
 
 void DomDescription::describeLayers(ui::View& view, json& out)
@@ -233,6 +238,32 @@ void DomDescription::describeField(ui::TextField& field, json& out)
 }
 
 void DomDescription::describeSwitch(ui::Switch& uiSwitch, json& out) { out["on"] = uiSwitch.isOn(); }
+
+// Every point and label as the chart worked them out; the page only draws.
+void DomDescription::describeChart(ui::ChartView& chart, json& out)
+{
+    ui::ChartView::Plot plot = chart.plot();
+    json lines = json::array();
+    for (std::size_t i = 0; i < plot.lines.size(); ++i) {
+        json points = json::array();
+        for (const ui::Point& p : plot.lines[i]) {
+            points.push_back(p.x);
+            points.push_back(p.y);
+        }
+        lines.push_back(json{{"c", chart.series()[i].color.cssString()}, {"p", std::move(points)}});
+    }
+    json texts = json::array();
+    for (const auto& t : plot.texts)
+        texts.push_back(json{{"x", t.at.x}, {"y", t.at.y}, {"t", t.text}, {"c", t.color.cssString()},
+                             {"al", alignment(t.alignment)}});
+    out["sz"] = json::array({chart.bounds().width(), chart.bounds().height()});
+    out["ar"] = rect(plot.area);
+    out["zy"] = plot.zeroY;
+    out["ln"] = std::move(lines);
+    out["tx"] = std::move(texts);
+    out["mk"] = plot.marker ? json::array({plot.marker->x, plot.marker->y}) : json();
+    out["alt"] = chart.summary();
+}
 
 json DomDescription::describeModal(ui::ModalView& modal)
 {

@@ -24,6 +24,7 @@ private:
     static void describeCell(ui::TableViewCell& cell, nlohmann::json& out);
     static void describeField(ui::TextField& field, nlohmann::json& out);
     static void describeSwitch(ui::Switch& uiSwitch, nlohmann::json& out);
+    static void describeChart(ui::ChartView& chart, nlohmann::json& out);
 };
 
 } // namespace backend

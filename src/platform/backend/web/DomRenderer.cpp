@@ -3,6 +3,7 @@
 #include "platform/backend/Input.h"
 #include "platform/backend/web/DomBridge.h"
 #include "platform/backend/web/DomDescription.h"
+#include "platform/backend/web/StorePages.h"
 #include "platform/db/StoreWrites.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -59,6 +60,7 @@ void DomRenderer::install()
     if (height > 0)
         ui::Screen::setMainScreenSize(ui::Size{320, height});
     ui::Application::shared().setRenderer(std::make_unique<DomRenderer>());
+    StorePages::install();
 }
 
 void DomRenderer::viewChanged(ui::View& view, unsigned changes)
@@ -161,11 +163,12 @@ void DomRenderer::describeCover(json& batch)
 
 void DomRenderer::persistIfStoreWritten()
 {
+    StorePages::reportDamage();
     unsigned long long writes = db::StoreWrites::count();
     if (writes == m_persistedWrites)
         return;
     m_persistedWrites = writes;
-    tw_store_persist();
+    StorePages::persist();
 }
 
 void DomRenderer::idleTimerDisabledChanged(bool disabled) { tw_wake_lock(disabled ? 1 : 0); }

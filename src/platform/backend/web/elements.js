@@ -4,7 +4,7 @@
 // read from the batch. Wheels, tables, modal layers and the player's input
 // each have their own library beside this one.
 mergeInto(LibraryManager.library, {
-  $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', 'tw_install_dom_renderer'],
+  $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', 'tw_install_dom_renderer'],
   // The DOM renderer must be in place before main builds the first view.
   $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',
   $TWDom: {
@@ -116,7 +116,8 @@ mergeInto(LibraryManager.library, {
         el.setAttribute('role', 'switch');
         TWDom.part(el, 'span', 'knob');
       },
-      image: function (el) { el.twKids = el; }
+      image: function (el) { el.twKids = el; },
+      chart: function (el) { TWCharts.build(el); }
     },
 
     update: function (op) {
@@ -215,6 +216,7 @@ mergeInto(LibraryManager.library, {
     },
 
     draw: {
+      chart: function (el, op) { TWCharts.draw(el, op); },
       button: function (el, op) {
         el.twTN.textContent = op.n.t;
         el.twTP.textContent = op.p.t;

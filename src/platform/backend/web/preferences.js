@@ -4,27 +4,53 @@
 // and takes them back as typed records (DefaultsStorage::decodeRecords):
 // text, booleans and integers, a number with a fraction cut to its integer
 // part; other values, and numbers past what a 64-bit integer holds, are left
-// out. A storage that refuses access (private mode, quota) reads as empty and
-// makes the save report failure.
+// out.
+//
+// Item by item: an item that cannot be read (no JSON, text that is not
+// well-formed Unicode, a value of a kind the app has no use for) costs only
+// itself and is never handed on, so it can neither spoil the others nor be
+// deleted by a save that never read it. A save writes only the items that
+// changed and deletes only items it read that the app has since removed. A
+// storage that throws or is full reads as empty or fails the save, and the
+// failure is shown like a failed store save.
 mergeInto(LibraryManager.library, {
-  // The text collected for C++ to take: C++ asks for its length first, so
-  // that it can lend a buffer of that size.
+  $TWPreferences__deps: ['$TWNotice'],
   $TWPreferences: {
+    prefix: 'tilewise.',
     collected: null,
+    // The items handed to C++ at the last collect, as their stored text.
+    read: {},
+
+    wellFormed: function (text) {
+      return !/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(text);
+    },
 
     collect: function () {
       var records = '';
+      var read = {};
+      var names = [];
       try {
-        for (var i = 0; i < localStorage.length; ++i) {
-          var name = localStorage.key(i);
-          if (name === null || name.indexOf('tilewise.') !== 0) continue;
-          try {
-            records += TWPreferences.record(name.substring(9), JSON.parse(localStorage.getItem(name)));
-          } catch (e) {
-          }
-        }
+        for (var i = 0; i < localStorage.length; ++i) names.push(localStorage.key(i));
       } catch (e) {
+        names = [];
       }
+      names.forEach(function (name) {
+        if (name === null || name.indexOf(TWPreferences.prefix) !== 0) return;
+        var key = name.substring(TWPreferences.prefix.length);
+        if (!TWPreferences.wellFormed(key)) return;
+        try {
+          var text = localStorage.getItem(name);
+          if (text === null || !TWPreferences.wellFormed(text)) return;
+          var value = JSON.parse(text);
+          if (typeof value === 'string' && !TWPreferences.wellFormed(value)) return;
+          var record = TWPreferences.record(key, value);
+          if (!record) return;
+          records += record;
+          read[key] = text;
+        } catch (e) {
+        }
+      });
+      TWPreferences.read = read;
       return records;
     },
 
@@ -51,23 +77,32 @@ mergeInto(LibraryManager.library, {
     },
 
     store: function (text) {
-      try {
-        var all = JSON.parse(text);
-        var stale = [];
-        for (var i = 0; i < localStorage.length; ++i) {
-          var name = localStorage.key(i);
-          if (name !== null && name.indexOf('tilewise.') === 0 &&
-              !Object.prototype.hasOwnProperty.call(all, name.substring(9)))
-            stale.push(name);
-        }
-        stale.forEach(function (name) { localStorage.removeItem(name); });
-        Object.keys(all).forEach(function (key) {
-          localStorage.setItem('tilewise.' + key, JSON.stringify(all[key]));
+      var all;
+      try { all = JSON.parse(text); } catch (e) { return 0; }
+      var failure = null;
+      function attempt(action) {
+        try { action(); } catch (e) { failure = failure || e; }
+      }
+      var read = TWPreferences.read;
+      Object.keys(read).forEach(function (key) {
+        if (Object.prototype.hasOwnProperty.call(all, key)) return;
+        attempt(function () { localStorage.removeItem(TWPreferences.prefix + key); delete read[key]; });
+      });
+      Object.keys(all).forEach(function (key) {
+        var json = JSON.stringify(all[key]);
+        if (read[key] === json) return;
+        attempt(function () {
+          localStorage.setItem(TWPreferences.prefix + key, json);
+          read[key] = json;
         });
-        return 1;
-      } catch (e) {
+      });
+      if (failure) {
+        console.warn('Tilewise: saving the preferences failed:', failure);
+        TWNotice.failed('preferences', failure.name === 'QuotaExceededError' ? 'full' : 'blocked');
         return 0;
       }
+      TWNotice.recovered('preferences');
+      return 1;
     }
   },
 

@@ -1,121 +1,393 @@
 // The store's life in the page. Before main runs: take the one lock on the
-// store, mount the documents directory on IndexedDB and load it. After that,
-// persist it whenever the C++ side says the store was written
-// (tw_store_persist).
+// store, rebuild its files from the pages kept in IndexedDB and put them in
+// the in-memory file system. After each event that wrote, C++ hands over
+// exactly the pages that whole write groups changed (StorePages.cpp); they go
+// to IndexedDB in one transaction with the file's size and a generation
+// number. A save counts only once that transaction completed, so a write cut
+// off midway leaves the previous generation whole.
 //
 // Never lose the store: an instance that could not load what IndexedDB holds
-// never writes it back (an empty directory synced over the real one would
-// erase it), and a second instance opens nothing at all.
+// never writes it back, a damaged store is never overwritten, and a second
+// instance opens nothing until the first goes away.
 mergeInto(LibraryManager.library, {
-  $TWStore__deps: ['$FS', '$IDBFS'],
+  $TWStore__deps: ['$FS', '$TWNotice', '$TWLock'],
   $TWStore__postset: 'TWStore.install();',
   $TWStore: {
     lockName: 'tilewise-store',
-    loaded: false,
+    dbName: 'tilewise-pages',
+    // What the toolchain's file system kept before this store existed.
+    legacyName: '/documents',
+    legacyStore: 'FILE_DATA',
+    directory: '/documents',
+    openTimeout: 5000,
+    db: null,
+    // 'loaded': saves go to IndexedDB; 'memory', 'unreadable', 'damaged':
+    // the session runs in memory only.
+    state: 'locking',
     started: false,
     askedToKeep: false,
-    sync: { running: false, again: false, requested: 0 },
-
-    notices: {
-      elsewhere: 'Tilewise 已在另一個分頁或視窗中開啟。請先關閉那邊，再重新載入本頁。',
-      unreadable: '無法讀取裝置上已儲存的紀錄。為免覆蓋舊紀錄，這次的變更不會儲存。',
-      unsaved: '最近的變更未能儲存，下次記錄時會再試。'
-    },
+    generation: 0,
+    // Per path: { pages: Map(page -> bytes), size }. Pages not yet saved;
+    // a failed save puts its pages back under any newer ones.
+    pending: {},
+    // Per path: the size the newest saved generation has.
+    sizes: {},
+    running: false,
+    requested: 0,
+    damagedBytes: null,
 
     install: function () {
       addOnPreRun(TWStore.load);
       addOnPostRun(function () { TWStore.started = true; });
     },
 
-    notice: function (kind) {
-      var el = document.getElementById('notice');
-      if (!el) return;
-      el.textContent = kind ? TWStore.notices[kind] : '';
-      el.hidden = !kind;
-      el.dataset.kind = kind || '';
+    setStore: function (state) {
+      TWStore.state = state;
+      document.documentElement.setAttribute('data-store', state);
     },
-
-    setStore: function (state) { document.documentElement.setAttribute('data-store', state); },
     setSync: function (state) { document.documentElement.setAttribute('data-sync', state); },
-
-    // The page keeps the lock until it goes away; the browser frees it then.
-    takeLock: function (done) {
-      if (navigator.locks && navigator.locks.request) {
-        navigator.locks.request(TWStore.lockName, { mode: 'exclusive', ifAvailable: true }, function (lock) {
-          done(!!lock);
-          return lock ? new Promise(function () {}) : undefined;
-        }).catch(function () { done(false); });
-        return;
-      }
-      TWStore.askOthers(done);
-    },
-
-    // Without Web Locks (a page served over plain http to a phone on the LAN)
-    // the instances ask each other over a channel instead.
-    askOthers: function (done) {
-      if (typeof BroadcastChannel !== 'function') { done(true); return; }
-      var channel = new BroadcastChannel(TWStore.lockName);
-      var answered = false;
-      channel.onmessage = function (e) { if (e.data === 'here') answered = true; };
-      channel.postMessage('anyone?');
-      setTimeout(function () {
-        if (answered) { channel.close(); done(false); return; }
-        channel.onmessage = function (e) { if (e.data === 'anyone?') channel.postMessage('here'); };
-        done(true);
-      }, 250);
-    },
 
     load: function () {
       addRunDependency('tilewise-store');
       TWStore.setStore('locking');
-      TWStore.takeLock(function (held) {
-        if (!held) {
-          // main never runs: the run dependency stays.
-          TWStore.setStore('elsewhere');
-          TWStore.notice('elsewhere');
+      TWLock.take(function () {
+        TWStore.setStore('loading');
+        TWNotice.clear('elsewhere');
+        TWStore.open(function (err, db) {
+          if (err) { TWStore.runInMemory(err); return; }
+          TWStore.db = db;
+          TWStore.readAll(db, function (err, files) {
+            if (err) { TWStore.runInMemory('unreadable', err); return; }
+            if (files.length) { TWStore.start(files, false); return; }
+            TWStore.readLegacy(function (legacy) { TWStore.start(legacy, true); });
+          });
+        });
+      }, function () {
+        // Refused: main waits until the owner goes away.
+        TWStore.setStore('elsewhere');
+        TWNotice.show('elsewhere');
+      }, TWStore.giveWay);
+    },
+
+    // Another tab owned the store first: save nothing, and start again so as
+    // to wait for it like any refused tab.
+    giveWay: function () {
+      TWStore.pending = {};
+      TWStore.setStore('elsewhere');
+      location.reload();
+    },
+
+    // 'missing': no IndexedDB here; 'hanging': the open never answered;
+    // 'unreadable': it answered with an error.
+    runInMemory: function (kind, err) {
+      if (err) console.warn('Tilewise: loading the store failed:', err);
+      var reason = kind === 'unreadable' ? 'unreadable' : 'memory';
+      TWStore.setStore(kind === 'unreadable' ? 'unreadable' : 'memory');
+      TWNotice.show(reason);
+      TWStore.mountEmpty();
+      removeRunDependency('tilewise-store');
+    },
+
+    mountEmpty: function () {
+      try { FS.mkdir(TWStore.directory); } catch (e) {}
+    },
+
+    open: function (done) {
+      var factory;
+      try { factory = window.indexedDB; } catch (e) { factory = null; }
+      if (!factory) { done('missing'); return; }
+      var answered = false;
+      var timer = setTimeout(function () { finish('hanging'); }, TWStore.openTimeout);
+      function finish(err, db) {
+        if (answered) { if (db) db.close(); return; }
+        answered = true;
+        clearTimeout(timer);
+        done(err, db);
+      }
+      var req;
+      try { req = factory.open(TWStore.dbName, 1); } catch (e) { finish('unreadable'); return; }
+      req.onupgradeneeded = function () {
+        var db = req.result;
+        if (!db.objectStoreNames.contains('pages')) db.createObjectStore('pages');
+        if (!db.objectStoreNames.contains('heads')) db.createObjectStore('heads');
+        if (!db.objectStoreNames.contains('aside')) db.createObjectStore('aside', { autoIncrement: true });
+      };
+      req.onsuccess = function () {
+        var db = req.result;
+        // The browser may close the connection (storage cleared, disk
+        // trouble); the next save opens a new one.
+        db.onclose = function () { if (TWStore.db === db) TWStore.db = null; };
+        db.onversionchange = function () { db.close(); if (TWStore.db === db) TWStore.db = null; };
+        finish(null, db);
+      };
+      req.onerror = function (e) { e.preventDefault(); finish('unreadable'); };
+      req.onblocked = function () {};
+    },
+
+    // Every file's newest complete generation, as { path, bytes, generation }.
+    readAll: function (db, done) {
+      var tx;
+      try { tx = db.transaction(['pages', 'heads'], 'readonly'); } catch (e) { done(e); return; }
+      // Whole stores at once: far fewer round trips than a cursor.
+      var headKeys = tx.objectStore('heads').getAllKeys(), headValues = tx.objectStore('heads').getAll();
+      var pageKeys = tx.objectStore('pages').getAllKeys(), pageValues = tx.objectStore('pages').getAll();
+      tx.oncomplete = function () {
+        var heads = {}, pages = [];
+        headKeys.result.forEach(function (key, i) { heads[key] = headValues.result[i]; });
+        pageKeys.result.forEach(function (key, i) { pages.push([key, pageValues.result[i]]); });
+        var files = Object.keys(heads).map(function (path) {
+          var head = heads[path];
+          var bytes = new Uint8Array(head.size);
+          pages.forEach(function (entry) {
+            var key = entry[0], value = entry[1];
+            if (key[0] !== path || value.generation > head.generation) return;
+            var at = key[1] * head.pageSize;
+            if (at >= head.size) return;
+            var data = new Uint8Array(value.data);
+            bytes.set(data.subarray(0, Math.min(data.length, head.size - at)), at);
+          });
+          TWStore.generation = Math.max(TWStore.generation, head.generation);
+          TWStore.sizes[path] = head.size;
+          return { path: path, bytes: bytes };
+        });
+        done(null, files);
+      };
+      tx.onabort = function () { done(tx.error || new Error('read aborted')); };
+    },
+
+    // The store the toolchain's IndexedDB file system kept, read once when
+    // this store is still empty; nothing is created if it is not there.
+    readLegacy: function (done) {
+      var req;
+      try { req = indexedDB.open(TWStore.legacyName); } catch (e) { done([]); return; }
+      var fresh = false;
+      req.onupgradeneeded = function () { fresh = true; req.transaction.abort(); };
+      req.onerror = function (e) { e.preventDefault(); done([]); };
+      req.onsuccess = function () {
+        var db = req.result;
+        if (fresh || !db.objectStoreNames.contains(TWStore.legacyStore)) { db.close(); done([]); return; }
+        var files = [];
+        var tx = db.transaction([TWStore.legacyStore], 'readonly');
+        var cursor = tx.objectStore(TWStore.legacyStore).openCursor();
+        cursor.onsuccess = function () {
+          var c = cursor.result;
+          if (!c) return;
+          var value = c.value;
+          if (value && value.contents && typeof c.key === 'string' &&
+              c.key.indexOf(TWStore.directory + '/') === 0)
+            files.push({ path: c.key, bytes: new Uint8Array(value.contents) });
+          c.continue();
+        };
+        tx.oncomplete = function () { db.close(); done(files); };
+        tx.onabort = function () { db.close(); done([]); };
+      };
+    },
+
+    // A store file that SQLite could not use: not a database, or shorter
+    // than its own header says.
+    looksDamaged: function (bytes) {
+      if (bytes.length === 0) return false;
+      var magic = 'SQLite format 3';
+      if (bytes.length < 100) return true;
+      for (var i = 0; i < magic.length; ++i)
+        if (bytes[i] !== magic.charCodeAt(i)) return true;
+      if (bytes[15] !== 0) return true;
+      var pageSize = (bytes[16] << 8) | bytes[17];
+      if (pageSize === 1) pageSize = 65536;
+      if (pageSize < 512 || (pageSize & (pageSize - 1))) return true;
+      if (bytes.length % pageSize) return true;
+      var count = ((bytes[28] << 24) | (bytes[29] << 16) | (bytes[30] << 8) | bytes[31]) >>> 0;
+      var counted = bytes[24] === bytes[92] && bytes[25] === bytes[93] && bytes[26] === bytes[94] && bytes[27] === bytes[95];
+      return counted && count * pageSize > bytes.length;
+    },
+
+    start: function (files, migrated) {
+      TWStore.mountEmpty();
+      var damaged = null;
+      files.forEach(function (file) {
+        if (TWStore.looksDamaged(file.bytes)) { damaged = file; return; }
+        FS.writeFile(file.path, file.bytes);
+        // Pages read from the old file system are saved into this store
+        // with the first save, which starts at once.
+        if (migrated) {
+          TWStore.queue(file.path, file.bytes, file.bytes.length);
+          TWStore.requested += 1;
+          document.documentElement.setAttribute('data-sync-requested', String(TWStore.requested));
+        }
+      });
+      if (damaged) {
+        TWStore.damaged(damaged.bytes);
+      } else {
+        TWStore.setStore(migrated && files.length ? 'migrated' : 'loaded');
+        if (migrated && files.length) TWStore.save();
+      }
+      removeRunDependency('tilewise-store');
+    },
+
+    // Keeps the damaged file as it is and lets the player take it away or set
+    // it aside; this session runs in memory meanwhile.
+    damaged: function (bytes) {
+      if (TWStore.state === 'damaged') return;
+      TWStore.damagedBytes = bytes;
+      TWStore.pending = {};
+      TWStore.setStore('damaged');
+      TWNotice.show('damaged', null, [
+        { label: '下載損壞的檔案', act: TWStore.downloadDamaged },
+        { label: '保留舊檔並開始新紀錄', act: TWStore.setAside }
+      ]);
+    },
+
+    downloadDamaged: function () {
+      var bytes = TWStore.damagedBytes;
+      if (!bytes) return;
+      var url = URL.createObjectURL(new Blob([bytes], { type: 'application/vnd.sqlite3' }));
+      var a = document.createElement('a');
+      a.href = url;
+      a.download = 'mahjong-damaged.db';
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+    },
+
+    // The damaged file moves to the 'aside' store whole, in the same
+    // transaction that empties the store, so it is never lost; then the page
+    // starts again on a new store.
+    setAside: function () {
+      var db = TWStore.db;
+      var bytes = TWStore.damagedBytes;
+      if (!db || !bytes) return;
+      var tx;
+      try { tx = db.transaction(['pages', 'heads', 'aside'], 'readwrite'); } catch (e) { return; }
+      tx.objectStore('aside').add({ path: TWStore.directory + '/mahjong.db', time: Date.now(), bytes: bytes.slice().buffer });
+      tx.objectStore('pages').clear();
+      tx.objectStore('heads').clear();
+      tx.oncomplete = function () { location.reload(); };
+      tx.onabort = function () { TWNotice.failed('store', TWStore.reason(tx.error)); };
+    },
+
+    queue: function (path, source, size) {
+      var entry = TWStore.pending[path] || (TWStore.pending[path] = { pages: new Map(), size: size });
+      entry.size = size;
+      for (var page = 0; page * 4096 < size; ++page)
+        entry.pages.set(page, source.slice(page * 4096, page * 4096 + 4096));
+    },
+
+    // Called by C++ with pages it lends for the call only.
+    takePages: function (path, pagesPtr, count, bytesPtr, pageSize, size) {
+      if (TWStore.state !== 'loaded' && TWStore.state !== 'migrated') { TWStore.setSync('failed'); return; }
+      var entry = TWStore.pending[path] || (TWStore.pending[path] = { pages: new Map(), size: size });
+      entry.size = size;
+      entry.pageSize = pageSize;
+      for (var i = 0; i < count; ++i) {
+        var page = HEAPU32[(pagesPtr >> 2) + i];
+        var from = bytesPtr + i * pageSize;
+        entry.pages.set(page, HEAPU8.slice(from, from + pageSize));
+      }
+      TWStore.requested += 1;
+      document.documentElement.setAttribute('data-sync-requested', String(TWStore.requested));
+      TWStore.save();
+      TWStore.keepStore();
+    },
+
+    // One save at a time; pages given meanwhile go with the next one.
+    save: function () {
+      if (TWStore.running) return;
+      if (!Object.keys(TWStore.pending).length) return;
+      TWStore.setSync('pending');
+      TWStore.running = true;
+      TWStore.write(false);
+    },
+
+    write: function (reopened) {
+      if (!TWStore.db) {
+        if (reopened) { TWStore.failed(null, 'closed'); return; }
+        TWStore.open(function (err, db) {
+          if (err) { TWStore.failed(null, 'closed'); return; }
+          TWStore.db = db;
+          TWStore.write(true);
+        });
+        return;
+      }
+      var batch = TWStore.pending;
+      TWStore.pending = {};
+      var covers = TWStore.requested;
+      var generation = TWStore.generation + 1;
+      var tx;
+      try {
+        tx = TWStore.db.transaction(['pages', 'heads'], 'readwrite');
+      } catch (e) {
+        TWStore.restore(batch);
+        if (e && e.name === 'InvalidStateError' && !reopened) {
+          // The connection is gone: a new one, and every pending page again.
+          TWStore.db = null;
+          TWStore.write(false);
           return;
         }
-        TWStore.setStore('loading');
-        FS.mkdir('/documents');
-        FS.mount(IDBFS, {}, '/documents');
-        FS.syncfs(true, function (err) {
-          TWStore.loaded = !err;
-          TWStore.setStore(TWStore.loaded ? 'loaded' : 'unreadable');
-          if (!TWStore.loaded) {
-            console.warn('Tilewise: loading the store failed:', err);
-            TWStore.notice('unreadable');
+        TWStore.failed(batch, TWStore.reason(e), true);
+        return;
+      }
+      var firstError = null;
+      function noteError(e) { if (!firstError) firstError = e.target.error; }
+      try {
+        var pages = tx.objectStore('pages'), heads = tx.objectStore('heads');
+        Object.keys(batch).forEach(function (path) {
+          var entry = batch[path];
+          var pageSize = entry.pageSize || 4096;
+          entry.pages.forEach(function (data, page) {
+            pages.put({ generation: generation, data: data.buffer }, [path, page]).onerror = noteError;
+          });
+          // Pages past the end are dropped when the file got shorter.
+          var known = TWStore.sizes[path];
+          if (known === undefined || entry.size < known) {
+            var beyond = Math.ceil(entry.size / pageSize);
+            pages.delete(IDBKeyRange.bound([path, beyond], [path, Infinity])).onerror = noteError;
           }
-          removeRunDependency('tilewise-store');
+          heads.put({ generation: generation, size: entry.size, pageSize: pageSize }, path).onerror = noteError;
+        });
+      } catch (e) {
+        firstError = firstError || e;
+        try { tx.abort(); } catch (ignored) {}
+      }
+      tx.oncomplete = function () {
+        TWStore.generation = generation;
+        Object.keys(batch).forEach(function (path) { TWStore.sizes[path] = batch[path].size; });
+        TWStore.running = false;
+        document.documentElement.setAttribute('data-synced', String(covers));
+        if (Object.keys(TWStore.pending).length) { TWStore.running = true; TWStore.write(false); return; }
+        TWStore.setSync('done');
+        TWNotice.recovered('store');
+      };
+      tx.onabort = function () {
+        TWStore.failed(batch, TWStore.reason(firstError || tx.error));
+      };
+    },
+
+    // Pages of a failed save go back under any the player made since.
+    restore: function (batch) {
+      Object.keys(batch).forEach(function (path) {
+        var newer = TWStore.pending[path];
+        if (!newer) { TWStore.pending[path] = batch[path]; return; }
+        batch[path].pages.forEach(function (data, page) {
+          if (!newer.pages.has(page)) newer.pages.set(page, data);
         });
       });
     },
 
-    runSync: function () {
-      var sync = TWStore.sync;
-      sync.running = true;
-      sync.again = false;
-      var covers = sync.requested;
-      FS.syncfs(false, function (err) {
-        sync.running = false;
-        if (err) console.warn('Tilewise: saving the store failed:', err);
-        else document.documentElement.setAttribute('data-synced', String(covers));
-        if (sync.again) { TWStore.runSync(); return; }
-        TWStore.setSync(err ? 'failed' : 'done');
-        TWStore.notice(err ? 'unsaved' : (TWStore.loaded ? null : 'unreadable'));
-      });
+    failed: function (batch, reason, restored) {
+      if (batch && !restored) TWStore.restore(batch);
+      TWStore.running = false;
+      console.warn('Tilewise: saving the store failed:', reason);
+      TWStore.setSync('failed');
+      TWNotice.failed('store', reason);
     },
 
-    // One sync at a time; requests made meanwhile are merged into the next.
-    // A failed sync is retried by the next write.
-    persist: function () {
-      var sync = TWStore.sync;
-      if (!TWStore.loaded) { TWStore.setSync('failed'); return; }
-      sync.requested += 1;
-      document.documentElement.setAttribute('data-sync-requested', String(sync.requested));
-      TWStore.setSync('pending');
-      if (sync.running) sync.again = true;
-      else TWStore.runSync();
-      TWStore.keepStore();
+    // What a player is told of a failed save.
+    reason: function (error) {
+      var name = error && error.name;
+      if (name === 'QuotaExceededError') return 'full';
+      if (name === 'InvalidStateError' || name === 'closed') return 'closed';
+      return 'blocked';
     },
 
     // Asked after the first write a player made, so that the browser does
@@ -130,6 +402,182 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  tw_store_persist__deps: ['$TWStore'],
-  tw_store_persist: function () { TWStore.persist(); }
+  // One owner of the store. With Web Locks, a refused tab queues a request
+  // and takes over when the owner's page goes. Without them (plain http on
+  // the LAN), tabs speak over a channel opened as the script starts: every
+  // tab answers at once, an owner with "owned", a tab not yet owner with its
+  // claim; between two claims the earlier start wins, then the smaller random
+  // id. A tab whose claim went unanswered for a while owns the store; should
+  // an owner busy starting answer only later, the later of the two gives way
+  // before it saved anything of its own and starts again. An owner that goes
+  // says so, and the waiting tabs claim again.
+  $TWLock__postset: 'TWLock.listen();',
+  $TWLock: {
+    name: 'tilewise-store',
+    wait: 500,
+    me: null,
+    owner: false,
+    asking: false,
+    refusedOnce: false,
+    channel: null,
+    onGranted: null,
+    onRefused: null,
+    onGaveWay: null,
+    timer: null,
+
+    webLocks: function () { return !!(navigator.locks && navigator.locks.request); },
+
+    take: function (granted, refused, gaveWay) {
+      if (TWLock.webLocks()) {
+        var request = function (options) {
+          navigator.locks.request(TWLock.name, options, function (lock) {
+            if (!lock) { refused(); request({ mode: 'exclusive' }); return undefined; }
+            granted();
+            return new Promise(function () {});
+          }).catch(function () { refused(); });
+        };
+        request({ mode: 'exclusive', ifAvailable: true });
+        return;
+      }
+      if (!TWLock.channel) { granted(); return; }
+      TWLock.onGranted = granted;
+      TWLock.onRefused = refused;
+      TWLock.onGaveWay = gaveWay;
+      TWLock.ask();
+    },
+
+    earlier: function (a, b) { return a.start < b.start || (a.start === b.start && a.id < b.id); },
+
+    post: function (kind) {
+      TWLock.channel.postMessage({ kind: kind, start: TWLock.me.start, id: TWLock.me.id });
+    },
+
+    listen: function () {
+      if (TWLock.webLocks() || typeof BroadcastChannel !== 'function') return;
+      var origin = (typeof performance !== 'undefined' && performance.timeOrigin) || Date.now();
+      TWLock.me = { start: origin, id: Math.random() };
+      var channel = TWLock.channel = new BroadcastChannel(TWLock.name);
+      channel.onmessage = function (e) {
+        var m = e.data || {};
+        if (m.kind === 'claim') {
+          if (TWLock.owner) TWLock.post('owned');
+          else if (TWLock.earlier(TWLock.me, m)) { if (!TWLock.refusedOnce || TWLock.asking) TWLock.post('claim'); }
+          else if (TWLock.asking) TWLock.lose();
+        } else if (m.kind === 'owned') {
+          if (TWLock.asking) TWLock.lose();
+          else if (TWLock.owner && TWLock.earlier(m, TWLock.me)) TWLock.giveWay();
+        } else if (m.kind === 'released') {
+          if (!TWLock.owner && !TWLock.asking && TWLock.onGranted) TWLock.ask();
+        }
+      };
+      // A page that goes stops answering before it says so.
+      addEventListener('pagehide', function () {
+        var owned = TWLock.owner;
+        TWLock.owner = false;
+        TWLock.asking = false;
+        clearTimeout(TWLock.timer);
+        if (owned) TWLock.post('released');
+        channel.close();
+      });
+    },
+
+    ask: function () {
+      TWLock.asking = true;
+      TWLock.post('claim');
+      clearTimeout(TWLock.timer);
+      TWLock.timer = setTimeout(function () {
+        if (!TWLock.asking) return;
+        TWLock.asking = false;
+        TWLock.owner = true;
+        TWLock.onGranted();
+      }, TWLock.wait);
+    },
+
+    lose: function () {
+      TWLock.asking = false;
+      clearTimeout(TWLock.timer);
+      if (!TWLock.refusedOnce) { TWLock.refusedOnce = true; TWLock.onRefused(); }
+    },
+
+    giveWay: function () {
+      TWLock.owner = false;
+      TWLock.onGaveWay();
+    }
+  },
+
+  // The one line of notices at the top of the page. Each kind stays until
+  // what it reports is over; a later kind replaces an earlier one.
+  $TWNotice: {
+    kind: null,
+    texts: {
+      elsewhere: 'Tilewise 已在另一個分頁或視窗中開啟。關閉那邊後，本頁會自動接手。',
+      unreadable: '無法讀取裝置上已儲存的紀錄。為免覆蓋舊紀錄，這次的變更不會儲存。',
+      memory: '此瀏覽器不讓 Tilewise 在裝置上保存紀錄，這次的紀錄只保留到關閉本頁為止。',
+      damaged: '裝置上的紀錄檔已損壞，無法開啟。它不會被覆蓋：可以下載它，或把它另外保留並開始新的紀錄。',
+      unsaved: '紀錄未能儲存到裝置：',
+      newVersion: '有新版本，重新載入？'
+    },
+    reasons: {
+      full: '裝置的儲存空間已滿。下次記錄時會再試。',
+      blocked: '瀏覽器封鎖了儲存空間。下次記錄時會再試。',
+      closed: '瀏覽器關閉了儲存空間。下次記錄時會再試。'
+    },
+
+    show: function (kind, reason, actions) {
+      var el = document.getElementById('notice');
+      if (!el) return;
+      TWNotice.kind = kind;
+      el.textContent = TWNotice.texts[kind] + (reason ? TWNotice.reasons[reason] || '' : '');
+      (actions || []).forEach(function (action) {
+        var button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'notice-action';
+        button.textContent = action.label;
+        button.addEventListener('click', action.act);
+        el.appendChild(button);
+      });
+      el.hidden = false;
+      el.dataset.kind = kind;
+      el.dataset.reason = reason || '';
+    },
+
+    // A failed save of the store or of the preferences: the notice stays
+    // until every source that failed has saved again.
+    failing: {},
+    failed: function (source, reason) {
+      TWNotice.failing[source] = reason;
+      TWNotice.show('unsaved', reason);
+    },
+    recovered: function (source) {
+      if (!(source in TWNotice.failing)) return;
+      delete TWNotice.failing[source];
+      var left = Object.keys(TWNotice.failing);
+      if (left.length) TWNotice.show('unsaved', TWNotice.failing[left[0]]);
+      else TWNotice.clear('unsaved');
+    },
+
+    // Clears the notice only if it still reports `kind`.
+    clear: function (kind) {
+      var el = document.getElementById('notice');
+      if (!el || TWNotice.kind !== kind) return;
+      TWNotice.kind = null;
+      el.textContent = '';
+      el.hidden = true;
+      el.dataset.kind = '';
+      el.dataset.reason = '';
+    }
+  },
+
+  tw_store_write_pages__deps: ['$TWStore', '$TWLock'],
+  tw_store_write_pages: function (path, pathLength, pages, count, bytes, pageSize, size) {
+    TWStore.takePages(UTF8ToString(path, pathLength), pages, count, bytes, pageSize, size);
+  },
+
+  // SQLite found the store damaged after the load: the file stays as stored.
+  tw_store_damaged__deps: ['$TWStore', '$FS'],
+  tw_store_damaged: function () {
+    var bytes = null;
+    try { bytes = FS.readFile(TWStore.directory + '/mahjong.db'); } catch (e) {}
+    TWStore.damaged(bytes || new Uint8Array(0));
+  }
 });

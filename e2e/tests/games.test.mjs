@@ -1,0 +1,192 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, writeFile, readFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { randomBytes } from 'node:crypto';
+import {
+  session, newPhone, openApp, totals, modal, answer, playHand, outlet, button, tagged, synced, screenshot,
+  accessibilityProblems,
+} from '../lib/app.mjs';
+
+const text = async (locator) => (await locator.textContent()).trim();
+const cells = (page) => page.locator('.cell:not([inert]):not([inert] *)');
+
+async function reset(page) {
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '重置');
+  await answer(page, '是');
+}
+
+// The four rows of the settle-up: name, points, money, as the player reads them.
+async function settleRows(page) {
+  const rows = [];
+  for (let i = 0; i < 4; ++i)
+    rows.push([await text(tagged(page, 2000 + i)), await text(tagged(page, 2010 + i)), await text(tagged(page, 2020 + i))].join(' ').trim());
+  return rows;
+}
+
+async function transfers(page) {
+  const lines = [];
+  for (let i = 0; i < 3; ++i) lines.push(await text(tagged(page, 2030 + i)));
+  return lines.filter((l) => l);
+}
+
+// Every record of every IndexedDB database of the page, as bytes: what the
+// browser keeps for the store, whichever way it is laid out.
+async function storedBytes(page) {
+  return page.evaluate(async () => {
+    const out = [];
+    const names = (await indexedDB.databases()).map((d) => d.name).sort();
+    for (const name of names) {
+      const db = await new Promise((ok, fail) => { const r = indexedDB.open(name); r.onsuccess = () => ok(r.result); r.onerror = fail; });
+      for (const store of [...db.objectStoreNames].sort()) {
+        const rows = await new Promise((ok, fail) => {
+          const all = [];
+          const r = db.transaction(store).objectStore(store).openCursor();
+          r.onsuccess = () => { const c = r.result; if (!c) { ok(all); return; } all.push([String(c.key), c.value]); c.continue(); };
+          r.onerror = fail;
+        });
+        for (const [key, value] of rows) {
+          const seen = [];
+          const flat = JSON.stringify(value, (k, v) => {
+            if (v instanceof Uint8Array || v instanceof ArrayBuffer) return Array.from(new Uint8Array(v.buffer || v)).join(',');
+            if (v instanceof Date) return 'date';
+            if (k === 'timestamp' || k === 'mtime' || k === 'atime' || k === 'ctime') return 'time';
+            return v;
+          });
+          seen.push(flat);
+          out.push(`${name}/${store}/${key}=${seen.join('')}`);
+        }
+      }
+      db.close();
+    }
+    return out;
+  });
+}
+
+async function openFinishedGames(page) {
+  await outlet(page, 'btnRecord').tap();
+  await button(page, '往績').tap();
+}
+
+async function backToCounter(page) {
+  while (await button(page, '返回').count()) await button(page, '返回').first().tap();
+}
+
+test('an evening settled, kept, backed up, cleared and restored', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  const { page, problems } = await openApp(context, server.url);
+  await page.evaluate(() => { delete Navigator.prototype.share; });
+  await playHand(page, { winner: '玩家甲', loser: '玩家丙', fan: 3 });
+  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 3 });
+  await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 4 });
+  assert.deepEqual(await totals(page), [-16, 24, -16, 8]);
+
+  await outlet(page, 'btnRecord').tap();
+  await button(page, '結算').tap();
+  await outlet(page, 'segStake').getByRole('radio', { name: '$1', exact: true }).tap();
+  assert.deepEqual(await settleRows(page), ['玩家甲 -16點 -$16', '玩家乙 +24點 $24', '玩家丙 -16點 -$16', '玩家丁 +8點 $8']);
+  assert.deepEqual(await transfers(page), ['玩家甲 → 玩家乙 $16', '玩家丙 → 玩家乙 $8', '玩家丙 → 玩家丁 $8']);
+  await screenshot(page, 'settle-up');
+  assert.deepEqual(await accessibilityProblems(page), []);
+
+  await button(page, '分享').tap();
+  assert.match(await text(modal(page).locator('p')), /結算已複製/);
+  await answer(page, '確定');
+  const shared = await page.evaluate(() => navigator.clipboard.readText());
+  assert.match(shared, /^麻雀結算 \d{4}-\d\d-\d\d \d\d:\d\d（每點 \$1）\n玩家甲 -16點 -\$16\n玩家乙 \+24點 \$24\n/);
+  assert.match(shared, /玩家甲 → 玩家乙 \$16\n玩家丙 → 玩家乙 \$8\n玩家丙 → 玩家丁 \$8\n$/);
+  await button(page, '返回').tap();
+
+  // The game on one picture: four lines, the leader marked, the names in the legend.
+  await button(page, '圖表').tap();
+  const chart = page.locator('.chart:not([inert] *) svg');
+  assert.equal(await chart.locator('polyline.series').count(), 4);
+  assert.equal(await chart.locator('circle.leader').count(), 1);
+  const legend = await chart.locator('text').allTextContents();
+  for (const name of ['玩家甲', '★ 玩家乙', '玩家丙', '玩家丁']) assert.ok(legend.includes(name), legend.join('|'));
+  assert.equal(await chart.getAttribute('aria-label'), '玩家甲 -16，玩家乙 +24，玩家丙 -16，玩家丁 +8');
+  const points = (await chart.locator('polyline.series').nth(1).getAttribute('points')).split(' ');
+  assert.equal(points.length, 4, 'one point before the first hand and one after each');
+  await screenshot(page, 'chart');
+  assert.deepEqual(await accessibilityProblems(page), []);
+  await backToCounter(page);
+
+  await reset(page);
+  await playHand(page, { winner: '玩家丙', loser: '玩家乙', fan: 2 });
+  await openFinishedGames(page);
+  const games = cells(page);
+  assert.equal(await games.count(), 1);
+  assert.match(await text(games.first()), /勝：玩家乙.*玩家甲 -16點　玩家乙 \+24點　玩家丙 -16點　玩家丁 \+8點/);
+  await games.first().tap();
+  assert.equal(await text(tagged(page, 3011)), '★ 玩家乙 +24點');
+  assert.equal(await cells(page).count(), 3);
+  await screenshot(page, 'finished-game');
+  await button(page, '返回').tap();
+
+  await synced(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), button(page, '備份').tap()]);
+  assert.match(download.suggestedFilename(), /^tilewise-\d{8}-\d{4}\.sqlite$/);
+  const dir = await mkdtemp(join(tmpdir(), 'tilewise-e2e-'));
+  const backup = join(dir, download.suggestedFilename());
+  await download.saveAs(backup);
+  assert.equal((await readFile(backup)).subarray(0, 15).toString(), 'SQLite format 3');
+  await answer(page, '確定');
+  assert.deepEqual(problems, []);
+
+  // A phone whose store was cleared: a fresh profile.
+  const fresh = await newPhone(browser);
+  await page.close();
+  const { page: again, problems: againProblems } = await openApp(fresh, server.url);
+  assert.deepEqual(await totals(again), [0, 0, 0, 0]);
+  await openFinishedGames(again);
+  assert.equal(await cells(again).count(), 0);
+  const [chooser] = await Promise.all([again.waitForEvent('filechooser'), button(again, '還原').tap()]);
+  await chooser.setFiles(backup);
+  await again.waitForSelector('.modal [role="alertdialog"]');
+  assert.equal(await text(modal(again).locator('h2')), '還原備份');
+  assert.match(await text(modal(again).locator('p')), /備份內有 1 手牌及 1 局往績/);
+  await answer(again, '是');
+  await synced(again);
+  assert.deepEqual(await totals(again), [0, -4, 4, 0]);
+  await again.reload();
+  await again.waitForSelector('html[data-shown]');
+  assert.deepEqual(await totals(again), [0, -4, 4, 0], 'the restored store was kept');
+  await openFinishedGames(again);
+  assert.match(await text(cells(again).first()), /玩家乙 \+24點/);
+  assert.deepEqual(againProblems, []);
+});
+
+test('files that are no backup are refused and the stored bytes stay as they were', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await newPhone(browser), server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家丙', fan: 3 });
+  await synced(page);
+  const dir = await mkdtemp(join(tmpdir(), 'tilewise-e2e-'));
+  const files = [
+    ['empty.sqlite', Buffer.alloc(0), '檔案是空的。'],
+    ['notes.sqlite', Buffer.from('time,wind\n1,東\n'), '這不是 Tilewise 的備份檔：檔案不是資料庫。'],
+    ['noise.sqlite', randomBytes(100 * 1024 * 1024), '檔案太大，不是 Tilewise 的備份。'],
+    ['cut.sqlite', Buffer.concat([Buffer.from('SQLite format 3\0'), randomBytes(3000)]), '備份檔不完整，可能只下載或複製了一部分。'],
+  ];
+  await openFinishedGames(page);
+  const before = await storedBytes(page);
+  assert.ok(before.length > 0);
+  for (const [name, bytes, reason] of files) {
+    const path = join(dir, name);
+    await writeFile(path, bytes);
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), button(page, '還原').tap()]);
+    await chooser.setFiles(path);
+    await page.waitForSelector('.modal [role="alertdialog"]', { timeout: 30000 });
+    assert.equal(await text(modal(page).locator('h2')), '未能還原', name);
+    assert.equal(await text(modal(page).locator('p')), `${reason}裝置上的紀錄沒有改變。`, name);
+    await answer(page, '確定');
+    assert.deepEqual(await storedBytes(page), before, name);
+  }
+  await backToCounter(page);
+  assert.deepEqual(await totals(page), [8, 0, -8, 0]);
+  assert.deepEqual(problems, []);
+});

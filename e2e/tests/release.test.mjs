@@ -1,0 +1,154 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { spawn, execFileSync } from 'node:child_process';
+import { cp, mkdtemp, readFile, readdir, rm, stat, appendFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { distDir, chromiumPath, launchArgs, phone } from '../lib/harness.mjs';
+import { synced, totals, outlet, tagged, modal } from '../lib/app.mjs';
+
+// The profile's own window has no touch screen: the same hand by mouse.
+async function playHand(page, { winner, loser, fan }) {
+  await outlet(page, 'segName').getByRole('radio', { name: winner, exact: true }).click();
+  await outlet(page, 'segNameLoser').getByRole('radio', { name: loser, exact: true }).click();
+  await tagged(page, fan).click();
+  await modal(page).getByRole('button', { name: '確定', exact: true }).click();
+}
+
+const stageDir = resolve(distDir, '../stage');
+const release = resolve(new URL('.', import.meta.url).pathname, '../../web/tools/release.py');
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.css': 'text/css', '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
+
+// Build B: the same link with a changed style sheet and boot script, named
+// by the real release step.
+async function buildB() {
+  const dir = await mkdtemp(join(tmpdir(), 'tilewise-b-'));
+  await cp(stageDir, join(dir, 'stage'), { recursive: true });
+  await appendFile(join(dir, 'stage', 'styles.css'), '\n.build-b { color: #123456; }\n');
+  await appendFile(join(dir, 'stage', 'boot.js'), '\n// build B\n');
+  execFileSync('python3', [release, join(dir, 'stage'), join(dir, 'dist')]);
+  return join(dir, 'dist');
+}
+
+// One origin whose files can be switched to another build and slowed down.
+async function origin() {
+  const state = { root: distDir, delay: 0, served: [] };
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const root = state.root;
+    const file = normalize(join(root, path === '/' ? '/index.html' : path));
+    try {
+      if (!file.startsWith(root) || !(await stat(file)).isFile()) throw new Error('no file');
+      const body = await readFile(file);
+      if (state.delay) await new Promise((ok) => setTimeout(ok, state.delay));
+      state.served.push(path);
+      res.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream', 'cache-control': 'no-cache' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  return { state, url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => { server.closeAllConnections(); server.close(ok); }) };
+}
+
+// A browser on a profile of its own that the test can kill outright.
+async function startBrowser(profile) {
+  const child = spawn(chromiumPath(), ['--headless=new', '--no-sandbox', '--remote-debugging-port=0', `--user-data-dir=${profile}`, ...launchArgs, 'about:blank'],
+    { stdio: ['ignore', 'ignore', 'pipe'] });
+  const ws = await new Promise((ok, no) => {
+    let text = '';
+    child.stderr.on('data', (d) => { text += d; const m = text.match(/DevTools listening on (ws:\S+)/); if (m) ok(m[1]); });
+    child.on('exit', () => no(new Error('chromium ended: ' + text)));
+  });
+  const browser = await chromium.connectOverCDP(ws);
+  return { browser, context: browser.contexts()[0], kill: () => { child.kill('SIGKILL'); return new Promise((ok) => child.once('exit', ok)); } };
+}
+
+// The hashed files the page loaded, and which build each belongs to.
+async function buildsOf(page, sets) {
+  const names = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1))
+    .concat([...document.scripts].map((s) => new URL(s.src).pathname.slice(1)), [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => new URL(l.href).pathname.slice(1))));
+  const hashed = [...new Set(names.filter((n) => /\.[0-9a-f]{12}\.\w+$/.test(n)))];
+  assert.ok(hashed.length >= 4, `the page loaded its files: ${hashed}`);
+  // Files the two builds share belong to both; a page of one build has
+  // every file in that build.
+  return new Set(Object.keys(sets).filter((b) => hashed.every((n) => sets[b].has(n))));
+}
+
+async function openControlled(context, url) {
+  const page = context.pages()[0] || await context.newPage();
+  await page.setViewportSize(phone.viewport);
+  await page.goto(url);
+  await page.waitForSelector('html[data-shown]', { timeout: 20000 });
+  return page;
+}
+
+test('a new release reaches a returning player whole, even when the browser dies mid-update', async (t) => {
+  const distB = await buildB();
+  const sets = { A: new Set(await readdir(distDir)), B: new Set(await readdir(distB)) };
+  assert.notDeepEqual([...sets.A].sort(), [...sets.B].sort());
+  for (const killAfter of [1, 3, 6]) {
+    const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
+    const site = await origin();
+    let run = await startBrowser(profile);
+    let page = await openControlled(run.context, site.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForSelector('html[data-shown]');
+    assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the page is kept by the worker');
+    await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+    await synced(page);
+    const shown = await totals(page);
+
+    // Build B arrives one slow file at a time; the browser dies meanwhile.
+    site.state.root = distB;
+    site.state.delay = 150;
+    site.state.served = [];
+    page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update())).catch(() => {});
+    const bNames = [...sets.B].filter((n) => /\.[0-9a-f]{12}\./.test(n)).map((n) => '/' + n);
+    while (site.state.served.filter((p) => bNames.includes(p)).length < killAfter)
+      await new Promise((ok) => setTimeout(ok, 20));
+    await run.kill();
+    await site.close();
+
+    // Offline: whatever starts is one build, and the game is there.
+    run = await startBrowser(profile);
+    page = await openControlled(run.context, site.url);
+    const builds = await buildsOf(page, sets);
+    assert.equal(builds.size, 1, `killed after ${killAfter} files: one whole build, not ${[...builds]}`);
+    assert.deepEqual(await totals(page), shown, `killed after ${killAfter} files`);
+    await run.kill();
+    await rm(profile, { recursive: true, force: true });
+  }
+});
+
+test('a new build waits for the player between hands, then the page runs it whole', async (t) => {
+  const distB = await buildB();
+  const sets = { A: new Set(await readdir(distDir)), B: new Set(await readdir(distB)) };
+  const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
+  const site = await origin();
+  const run = await startBrowser(profile);
+  t.after(async () => { await run.kill(); await site.close(); await rm(profile, { recursive: true, force: true }); });
+  const page = await openControlled(run.context, site.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await page.waitForSelector('html[data-shown]');
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await synced(page);
+  const shown = await totals(page);
+
+  site.state.root = distB;
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  const offer = page.locator('#update').getByRole('button', { name: '有新版本，重新載入？' });
+  await offer.waitFor({ timeout: 20000 });
+  assert.deepEqual([...await buildsOf(page, sets)], ['A'], 'still build A until the player agrees');
+  await offer.click();
+  await page.waitForFunction(() => !document.querySelector('#update') || document.querySelector('#update').hidden, null, { timeout: 20000 });
+  await page.waitForSelector('html[data-shown]', { timeout: 20000 });
+  assert.deepEqual([...await buildsOf(page, sets)], ['B']);
+  assert.deepEqual(await totals(page), shown);
+});

@@ -1,0 +1,181 @@
+#include "games/SettleUpViewController.h"
+
+#include "games/SettleUp.h"
+#include "games/Stake.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Share.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace games {
+
+namespace {
+
+// Tags of the layout: a row per player, then the payments.
+constexpr int kNameTag = 2000;
+constexpr int kPointsTag = 2010;
+constexpr int kMoneyTag = 2020;
+constexpr int kTransferTag = 2030;
+constexpr int kTransferLines = 3;
+
+std::string amountText(std::int64_t amount, int stake)
+{
+    return stake == kNoStake ? std::to_string(amount) + "點" : formatMoney(amount);
+}
+
+} // namespace
+
+const std::vector<int>& SettleUpViewController::presetStakes()
+{
+    static const std::vector<int> stakes {kNoStake, 100, 200, 500, 1000, 2000};
+    return stakes;
+}
+
+SettleUpViewController::SettleUpViewController(std::shared_ptr<db::Database> db, GameSummary game)
+    : GameScreen("SettleUpView", std::move(db), std::move(game))
+{
+    bindOutlet("segStake", m_segStake);
+    bindOutlet("txtStake", m_txtStake);
+    bindAction("handleSegStake:", [this](ui::Control& sender) { handleSegStake(sender); });
+    bindAction("btnShare:", [this](ui::Control& sender) { btnShare(sender); });
+}
+
+SettleUpViewController::~SettleUpViewController() = default;
+
+void SettleUpViewController::viewDidLoad()
+{
+    GameScreen::viewDidLoad();
+    if (m_txtStake)
+        m_txtStake->setDelegate(this);
+    showStakeChoice();
+    showSettlement();
+}
+
+void SettleUpViewController::showStakeChoice()
+{
+    const auto& presets = presetStakes();
+    auto preset = std::find(presets.begin(), presets.end(), game().stake);
+    bool custom = preset == presets.end();
+    if (m_segStake)
+        m_segStake->setSelectedSegmentIndex(static_cast<int>(custom ? presets.size() : preset - presets.begin()));
+    if (m_txtStake) {
+        m_txtStake->setHidden(!custom);
+        if (custom)
+            m_txtStake->setText(formatStake(game().stake).substr(1));
+    }
+}
+
+void SettleUpViewController::handleSegStake(ui::Control&)
+{
+    const auto& presets = presetStakes();
+    int segment = m_segStake ? m_segStake->selectedSegmentIndex() : -1;
+    if (segment >= 0 && static_cast<std::size_t>(segment) < presets.size()) {
+        if (m_txtStake)
+            m_txtStake->setHidden(true);
+        applyStake(presets[static_cast<std::size_t>(segment)]);
+    } else if (m_txtStake) {
+        // The stake stays until the player's own is typed in.
+        m_txtStake->setHidden(false);
+        m_txtStake->becomeFirstResponder();
+    }
+}
+
+bool SettleUpViewController::textFieldShouldReturn(ui::TextField& field)
+{
+    int stake = parseStake(field.text());
+    if (stake < 0) {
+        ui::AlertView::create("每點金額", "請輸入 $0.001 至 $1000 的金額，最多三位小數。", this, "確定")->show();
+        return false;
+    }
+    field.resignFirstResponder();
+    applyStake(stake);
+    return true;
+}
+
+void SettleUpViewController::applyStake(int stake)
+{
+    if (!storeStake(database(), game(), stake)) {
+        // Not kept: show what the store holds.
+        showStakeChoice();
+        return;
+    }
+    mutableGame().stake = stake;
+    showSettlement();
+}
+
+void SettleUpViewController::showSettlement()
+{
+    const GameSummary& g = game();
+    Balances amounts {};
+    if (g.stake == kNoStake)
+        std::copy(g.totals.begin(), g.totals.end(), amounts.begin());
+    else
+        amounts = moneyCents(g.totals, g.stake);
+    for (int i = 0; i < 4; ++i) {
+        auto s = static_cast<std::size_t>(i);
+        if (auto label = labelWithTag(kNameTag + i))
+            label->setText(g.names[s]);
+        if (auto label = labelWithTag(kPointsTag + i))
+            label->setText(pointsText(g.totals[s]));
+        if (auto label = labelWithTag(kMoneyTag + i))
+            label->setText(g.stake == kNoStake ? "" : formatMoney(amounts[s]));
+    }
+
+    m_transferLines.clear();
+    long long sum = std::accumulate(g.totals.begin(), g.totals.end(), 0ll);
+    if (sum != 0) {
+        m_transferLines.push_back("四家總分相差 " + pointsText(sum) + "，未能結算");
+    } else {
+        for (const Transfer& t : fewestTransfers(amounts))
+            m_transferLines.push_back(g.names[static_cast<std::size_t>(t.from)] + " → " +
+                                      g.names[static_cast<std::size_t>(t.to)] + " " + amountText(t.amount, g.stake));
+        if (m_transferLines.empty())
+            m_transferLines.push_back("不用找數");
+    }
+    for (int i = 0; i < kTransferLines; ++i)
+        if (auto label = labelWithTag(kTransferTag + i))
+            label->setText(static_cast<std::size_t>(i) < m_transferLines.size()
+                               ? m_transferLines[static_cast<std::size_t>(i)] : "");
+}
+
+std::string SettleUpViewController::shareText() const
+{
+    const GameSummary& g = game();
+    double when = g.time > 0 ? g.time : foundation::dateNow();
+    std::string text = "麻雀結算 " + foundation::formatLocalTime(when, "yyyy-MM-dd HH:mm");
+    if (g.stake != kNoStake)
+        text += "（每點 " + formatStake(g.stake) + "）";
+    text += "\n";
+    auto cents = moneyCents(g.totals, g.stake);
+    for (std::size_t i = 0; i < 4; ++i) {
+        text += g.names[i] + " " + pointsText(g.totals[i]);
+        if (g.stake != kNoStake)
+            text += " " + formatMoney(cents[i]);
+        text += "\n";
+    }
+    for (const auto& line : m_transferLines)
+        text += line + "\n";
+    return text;
+}
+
+void SettleUpViewController::btnShare(ui::Control& sender)
+{
+    switch (foundation::shareText(shareText())) {
+    case foundation::ShareResult::Shared:
+        break;
+    case foundation::ShareResult::Copied:
+        ui::AlertView::create("分享", "結算已複製，可貼上到聊天軟件。", this, "確定")->show();
+        break;
+    case foundation::ShareResult::Failed:
+        ui::AlertView::create("分享", "這個瀏覽器未能分享或複製結算。", this, "確定")->show();
+        break;
+    }
+    sender.resignFirstResponder();
+}
+
+} // namespace games

@@ -1,0 +1,41 @@
+#include "platform/backend/web/StorePages.h"
+
+#include "platform/db/PageTracking.h"
+#include "platform/db/StoreWrites.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" {
+// store.js: copies the pages out before it returns, so the buffers are lent.
+void tw_store_write_pages(const char* path, int pathLength, const std::uint32_t* pages, int count,
+    const unsigned char* bytes, int pageSize, double fileSize);
+void tw_store_damaged();
+}
+
+namespace backend {
+
+void StorePages::install() { db::PageTracking::install(); }
+
+void StorePages::persist()
+{
+    for (const std::string& path : db::PageTracking::changedFiles()) {
+        db::PageTracking::Changes changes = db::PageTracking::take(path);
+        if (changes.empty())
+            continue;
+        tw_store_write_pages(path.data(), static_cast<int>(path.size()), changes.pages.data(),
+            static_cast<int>(changes.pages.size()), changes.bytes.data(),
+            static_cast<int>(db::PageTracking::pageSize), static_cast<double>(changes.fileSize));
+    }
+}
+
+void StorePages::reportDamage()
+{
+    static bool reported = false;
+    if (reported || !db::StoreWrites::damaged())
+        return;
+    reported = true;
+    tw_store_damaged();
+}
+
+} // namespace backend

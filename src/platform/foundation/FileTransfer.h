@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace foundation {
+
+// Hands a file the player asked for to the player: a download, or the
+// system's share sheet where it can share files. `path` is read at once.
+bool saveFile(const std::string& path, const std::string& fileName, const std::string& mimeType);
+
+// Lets the player pick a file; `chosen` later receives a path that holds a
+// copy of it, outside any event of the toolkit (so it ends its own). Asking
+// again replaces the earlier request.
+void chooseFile(std::function<void(const std::string& path)> chosen);
+
+// Natively nothing leaves the process: saved files are kept as name and
+// content, and a test plays the player picking a file.
+struct SavedFile {
+    std::string fileName;
+    std::string mimeType;
+    std::string bytes;
+};
+const std::vector<SavedFile>& savedFilesForTesting();
+void clearSavedFilesForTesting();
+bool isChoosingFileForTesting();
+void deliverChosenFileForTesting(const std::string& path);
+
+// The pending request's answer, from whichever backend picked the file.
+void fileChosen(const std::string& path);
+
+} // namespace foundation

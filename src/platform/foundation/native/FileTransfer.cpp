@@ -1,0 +1,41 @@
+#include "platform/foundation/FileTransfer.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace foundation {
+
+namespace detail {
+std::function<void(const std::string&)>& pendingChoice();
+}
+
+namespace {
+
+std::vector<SavedFile>& savedFiles()
+{
+    static std::vector<SavedFile> files;
+    return files;
+}
+
+} // namespace
+
+bool saveFile(const std::string& path, const std::string& fileName, const std::string& mimeType)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    savedFiles().push_back({fileName, mimeType, std::string(std::istreambuf_iterator<char>(in), {})});
+    return true;
+}
+
+void chooseFile(std::function<void(const std::string& path)> chosen)
+{
+    detail::pendingChoice() = std::move(chosen);
+}
+
+const std::vector<SavedFile>& savedFilesForTesting() { return savedFiles(); }
+void clearSavedFilesForTesting() { savedFiles().clear(); }
+bool isChoosingFileForTesting() { return static_cast<bool>(detail::pendingChoice()); }
+void deliverChosenFileForTesting(const std::string& path) { fileChosen(path); }
+
+} // namespace foundation
