@@ -3,7 +3,7 @@
 // category and the median of each timing, and the audits that cost points.
 // Chromium is Debian's (CHROME_PATH); Lighthouse comes from the bench-only
 // package beside this file (`make lighthouse` installs it). Writes
-// bench/output/lighthouse.json.
+// bench/output/lighthouse.json (URL=... measures another server instead).
 import { execFile } from 'node:child_process';
 import { mkdir, readFile, writeFile, rm, mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -34,7 +34,8 @@ async function lighthouse(url, out) {
   return JSON.parse(await readFile(out, 'utf8'));
 }
 
-const server = await serveLikeProduction();
+// URL= measures another server of the same bundle instead, for comparison.
+const server = process.env.URL ? { url: process.env.URL, close: async () => {} } : await serveLikeProduction();
 const scratch = await mkdtemp(join(tmpdir(), 'tilewise-lighthouse-'));
 const reports = [];
 try {
