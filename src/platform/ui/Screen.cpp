@@ -12,11 +12,21 @@ std::optional<Size>& mainSize()
     return size;
 }
 
+double& pointScale()
+{
+    static double pixels = 1;
+    return pixels;
+}
+
 } // namespace
 
 std::optional<Size> Screen::mainScreenSize() { return mainSize(); }
 
 void Screen::setMainScreenSize(std::optional<Size> size) { mainSize() = size; }
+
+double Screen::pixelsPerPoint() { return pointScale(); }
+
+void Screen::setPixelsPerPoint(double pixels) { pointScale() = pixels > 0 ? pixels : 1; }
 
 double Screen::fittedHeight(double layoutHeight)
 {

@@ -17,6 +17,13 @@ public:
     // How tall a screen laid out `layoutHeight` points high stands on this
     // display: the display's height, but never shorter than its layout.
     static double fittedHeight(double layoutHeight);
+
+    // How many of the display's own pixels (CSS pixels in the browser) one
+    // point spans. Points stay the layout's unit; only what must be judged in
+    // the finger's terms (how large a touch area is) needs this. 1 unless the
+    // backend scales the screen.
+    static double pixelsPerPoint();
+    static void setPixelsPerPoint(double pixels);
 };
 
 } // namespace ui
