@@ -281,6 +281,13 @@ bool Input::tapDeleteConfirmation(ViewId tableView, ui::IndexPath indexPath)
     return table && table->tapDeleteConfirmation(indexPath);
 }
 
+bool Input::goBack()
+{
+    EndOfEvent end;
+    touchBeganOnModal = false;
+    return ui::Application::shared().goBack();
+}
+
 void Input::enterBackground()
 {
     EndOfEvent end;

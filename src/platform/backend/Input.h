@@ -48,6 +48,10 @@ public:
     static bool tapRow(ViewId tableView, ui::IndexPath indexPath);
     static std::optional<std::string> swipeRow(ViewId tableView, ui::IndexPath indexPath);
     static bool tapDeleteConfirmation(ViewId tableView, ui::IndexPath indexPath);
+    // The system Back (a gesture or key, not a touch of the screen): closes
+    // the top alert, sheet or laid-over screen as its own cancel or return
+    // button would.
+    static bool goBack();
     static void enterBackground();
     static void terminate();
 };

@@ -150,7 +150,8 @@ void DomRenderer::describeChanges(json& batch)
 
 // What a finger cannot reach is decided here, by the input's own rules,
 // whole on every flush: a screen laid over others changes no frame of the
-// views it covers. Of the modals, only the newest takes input.
+// views it covers. Of the modals, only the newest takes input. The Back
+// depth is the page's count of history entries.
 void DomRenderer::describeCover(json& batch)
 {
     auto& application = ui::Application::shared();
@@ -162,6 +163,7 @@ void DomRenderer::describeCover(json& batch)
     batch["cover"] = std::move(covered);
     auto top = application.topModal();
     batch["top"] = top ? top->id() : 0;
+    batch["back"] = application.backDepth();
 }
 
 void DomRenderer::persistIfStoreWritten()
