@@ -164,6 +164,26 @@ void DomRenderer::describeCover(json& batch)
     auto top = application.topModal();
     batch["top"] = top ? top->id() : 0;
     batch["back"] = application.backDepth();
+    describeTouchAreas(batch);
+}
+
+// The page draws each area that reaches past its view's frame as a pad of
+// its own, in the superview's coordinates, so a finger there hits what
+// Input::tapAt would.
+void DomRenderer::describeTouchAreas(json& batch)
+{
+    json pads = json::array();
+    if (ui::Window* window = ui::Application::shared().keyWindow()) {
+        for (const auto& [view, area] : Input::touchAreas(*window)) {
+            ui::Rect frame = view->frameInWindow();
+            if (area == frame)
+                continue;
+            ui::Rect origin = view->superview()->frameInWindow();
+            pads.push_back(json::array({view->id(), area.x() - origin.x(), area.y() - origin.y(), area.width(),
+                                        area.height()}));
+        }
+    }
+    batch["hit"] = std::move(pads);
 }
 
 void DomRenderer::persistIfStoreWritten()

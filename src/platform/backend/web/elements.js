@@ -49,6 +49,7 @@ mergeInto(LibraryManager.library, {
           else if ('focus' in e) TWDom.focus(e.focus);
         });
         if ('top' in batch) TWModals.cover(batch.top);
+        if (batch.hit) TWInput.pads(batch.hit);
       } finally {
         TWDom.applying = false;
       }
