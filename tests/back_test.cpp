@@ -1,6 +1,8 @@
 // The system Back: what it closes, in which order, and how deep the page's
 // history must be to match.
 #include "counter/TilewiseViewController.h"
+#include "games/FinishedGameViewController.h"
+#include "games/FinishedGamesViewController.h"
 #include "games/GameScreen.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -153,8 +155,7 @@ TEST_F(BackTest, ASheetWithoutCancelKeepsItsPlace)
     EXPECT_EQ(depth(), 1);
 }
 
-// The games screens opened from the list close one at a time: the finished
-// game's settle-up, the finished game, the games kept, then the list.
+// The games screens opened from the list close one at a time by their 返回.
 TEST_F(BackTest, ClosesEachGamesScreenByItsReturnButton)
 {
     for (const std::string title : {"結算", "圖表", "統計", "往績"}) {
@@ -168,6 +169,37 @@ TEST_F(BackTest, ClosesEachGamesScreenByItsReturnButton)
         EXPECT_TRUE(driver().goBack()) << title;
         EXPECT_EQ(depth(), 0) << title;
     }
+}
+
+// Five deep: the finished game's settle-up, the finished game, the games
+// kept, the list, the counter.
+TEST_F(BackTest, StepsBackThroughAFinishedGameOneScreenAtATime)
+{
+    ASSERT_TRUE(playHand(0, 1, 3));
+    ASSERT_TRUE(driver().tap(*counter().btnMenu()));
+    ASSERT_TRUE(driver().chooseActionSheetItem("重置"));
+    ASSERT_TRUE(driver().answerAlert("是"));
+    auto& list = openList();
+    ASSERT_TRUE(driver().tap(*shownButtonTitled(*list.view(), "往績")));
+    auto* kept = dynamic_cast<games::FinishedGamesViewController*>(list.gameScreen.get());
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(driver().tapRow(*kept->tvGames(), ui::IndexPath::forRow(0, 0)));
+    auto* game = dynamic_cast<games::FinishedGameViewController*>(kept->child().get());
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(driver().tap(*shownButtonTitled(*game->view(), "結算")));
+    ASSERT_TRUE(game->child());
+    EXPECT_EQ(depth(), 4);
+
+    const std::vector<ui::ViewController*> closing {game->child().get(), game, kept, &list};
+    for (std::size_t i = 0; i < closing.size(); ++i) {
+        EXPECT_TRUE(driver().goBack());
+        EXPECT_FALSE(isShown(*closing[i])) << i;
+        if (i + 1 < closing.size())
+            EXPECT_TRUE(isShown(*closing[i + 1])) << i;
+        EXPECT_EQ(depth(), static_cast<int>(3 - i));
+    }
+    EXPECT_FALSE(driver().goBack());
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM finishedGame"), 1);
 }
 
 } // namespace
