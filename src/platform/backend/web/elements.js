@@ -387,13 +387,30 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // C++ sends a colour with a dark partner as "light-dark(light, dark)". A
+    // browser that does not know it (Safari before 17.5) would drop the whole
+    // declaration, leaving text in whatever colour lies around it; such a
+    // browser gets the light colours, and the page keeps its light look
+    // (styles.css).
+    lightDark: null,
+    knowsLightDark: function () {
+      if (TWDom.lightDark === null)
+        TWDom.lightDark = !!(window.CSS && CSS.supports && CSS.supports('color', 'light-dark(#000, #fff)'));
+      return TWDom.lightDark;
+    },
+    lightOnly: function (text) {
+      return text.replace(/light-dark\((rgba\([^()]*\)), ?rgba\([^()]*\)\)/g, '$1');
+    },
+
     // The view's id as C++ gave it.
     vid: function (el) { return Number(el.dataset.vid); }
   },
 
   tw_dom_apply__deps: ['$TWDom'],
   tw_dom_apply: function (batch, length) {
-    TWDom.apply(JSON.parse(UTF8ToString(batch, length)));
+    var text = UTF8ToString(batch, length);
+    if (!TWDom.knowsLightDark()) text = TWDom.lightOnly(text);
+    TWDom.apply(JSON.parse(text));
   },
 
   tw_dom_viewport_width__deps: ['$TWDom'],
