@@ -58,7 +58,9 @@ async function measureTargets(page) {
       return gap / 2;
     };
     return targets.map((t) => {
-      t.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      // A player scrolls until the whole target is in sight, its pad too.
+      const padOf = (t.classList.contains('sg') ? t.parentElement : t).twPad;
+      (padOf || t).scrollIntoView({ block: 'nearest', inline: 'nearest' });
       const r = t.getBoundingClientRect();
       const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
       const reachable = at(cx, cy) === t;
@@ -68,10 +70,19 @@ async function measureTargets(page) {
         return { d, beyond: at(cx + dx * (d + 0.5), cy + dy * (d + 0.5)) };
       };
       const left = reach(-1, 0), right = reach(1, 0), up = reach(0, -1), down = reach(0, 1);
-      // A side stops at the viewport's edge, at another control, or where
-      // it has taken its half of the gap to the nearest one.
+      // A side stops at the viewport's edge, at another control, at the
+      // edge of the view the control lies in (a scrolled screen's foot), or
+      // where it has taken its half of the gap to the nearest one.
+      const view = t.classList.contains('sg') ? t.parentElement : t;
+      const holder = view.parentElement && view.parentElement.closest('.v');
+      const outside = (s, dx, dy) => {
+        if (!holder) return false;
+        const h = holder.getBoundingClientRect(), x = cx + dx * (s.d + 0.5), y = cy + dy * (s.d + 0.5);
+        return x < h.left || x >= h.right || y < h.top || y >= h.bottom;
+      };
+      const dirs = { left: [-1, 0], right: [1, 0], up: [0, -1], down: [0, 1] };
       const stopped = (s, extent, side) => s.beyond === 'edge' || (s.beyond && s.beyond !== t)
-        || s.d - extent / 2 >= room(t, r, side) - 1;
+        || outside(s, ...dirs[side]) || s.d - extent / 2 >= room(t, r, side) - 1;
       const bounded = (a, b, extent, sides) => stopped(a, extent, sides[0]) || stopped(b, extent, sides[1]);
       return {
         name: name(t),
@@ -109,12 +120,8 @@ async function goBack(page) {
   await page.waitForFunction(() => !document.querySelector('.modal.leaving'));
 }
 
-// In landscape the record list's buttons lie below the viewport until the
-// laid-over screens scroll; until then that size is expected to fail.
-const waiting = (width, height) => (width > height ? 'the laid-over screens do not scroll in landscape yet' : false);
-
 for (const [width, height] of sizes) {
-  test(`at ${width}x${height} every control of every screen is reachable and at least 44 px or bounded by its neighbours, and Back closes each screen`, { todo: waiting(width, height) }, async (t) => {
+  test(`at ${width}x${height} every control of every screen is reachable and at least 44 px or bounded by its neighbours, and Back closes each screen`, async (t) => {
     const server = await serve();
     const browser = await launch();
     t.after(async () => { await browser.close(); await server.close(); });
