@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     // Filled in start(): the library keeps plain data only.
     els: null,
     urls: null,
+    decodes: null,
     root: null,
     app: null,
     screen: null,
@@ -27,6 +28,7 @@ mergeInto(LibraryManager.library, {
       TWDom.started = true;
       TWDom.els = new Map();
       TWDom.urls = new Map();
+      TWDom.decodes = [];
       TWDom.app = document.getElementById('app');
       // The screens scroll inside the app's box when taller (or wider) than
       // it; alerts and sheets lie over the box, not over the scrolled screen.
@@ -71,12 +73,7 @@ mergeInto(LibraryManager.library, {
     revealWhenDecoded: function (root) {
       TWDom.revealing = true;
       root.style.visibility = 'hidden';
-      var decodes = Array.from(TWDom.urls.values(), function (url) {
-        var img = new Image();
-        img.src = url;
-        return img.decode ? img.decode().catch(function () {}) : Promise.resolve();
-      });
-      Promise.all(decodes).then(function () {
+      Promise.all(TWDom.decodes).then(function () {
         root.style.visibility = '';
         if (TWDom.root) TWDom.root.style.visibility = '';
         document.documentElement.setAttribute('data-shown', String(performance.now()));
@@ -220,6 +217,13 @@ mergeInto(LibraryManager.library, {
       var type = /\.gif$/i.test(path) ? 'image/gif' : 'image/png';
       url = 'data:' + type + ';base64,' + btoa(text);
       TWDom.urls.set(path, url);
+      // Decoded from the moment the image is first drawn, while the rest of
+      // the first screen is still being built.
+      if (!TWDom.revealing) {
+        var img = new Image();
+        img.src = url;
+        TWDom.decodes.push(img.decode ? img.decode().catch(function () {}) : Promise.resolve());
+      }
       return url;
     },
 
