@@ -17,6 +17,8 @@ mergeInto(LibraryManager.library, {
     screen: null,
     // CSS pixels per point, as C++ decided (tw_dom_set_scale).
     scale: 1,
+    // The layout viewport's width when the box was last placed.
+    placedWidth: 0,
     // True while a batch is applied: what the page does then is no input.
     applying: false,
     started: false,
@@ -366,6 +368,7 @@ mergeInto(LibraryManager.library, {
       var app = document.getElementById('app');
       if (!app) return;
       var v = TWDom.viewport(), s = app.style;
+      TWDom.placedWidth = document.documentElement.clientWidth;
       var width = Math.min(320, v.width / scale), height = v.height / scale;
       TWDom.scale = scale;
       s.width = width + 'px';
@@ -429,6 +432,12 @@ mergeInto(LibraryManager.library, {
     if (TWDom.resizing !== undefined) return;
     TWDom.resizing = false;
     window.addEventListener('resize', function () {
+      // A phone's keyboard that shrinks the viewport for a field must not
+      // shrink the screen under the player's typing (a rotation still
+      // counts): the box follows the viewport at the same scale, and the
+      // screen scrolls to what the keyboard covers.
+      var typing = document.activeElement && document.activeElement.tagName === 'INPUT';
+      if (typing && document.documentElement.clientWidth === TWDom.placedWidth) { TWDom.place(TWDom.scale); return; }
       if (TWDom.resizing) return;
       TWDom.resizing = true;
       requestAnimationFrame(function () { TWDom.resizing = false; _tw_viewport_changed(); });
