@@ -49,8 +49,14 @@ mergeInto(LibraryManager.library, {
         // Lowest in the superview: whatever is drawn there catches its own touches.
         if (pad.parentElement !== box)
           box.insertBefore(pad, box.firstChild);
-        var s = pad.style;
-        s.left = a[1] + 'px'; s.top = a[2] + 'px'; s.width = a[3] + 'px'; s.height = a[4] + 'px';
+        // Every batch sends every area; most are as they were, and a style
+        // written again still costs the tap a recalculation.
+        var key = a[1] + ',' + a[2] + ',' + a[3] + ',' + a[4];
+        if (pad.twArea !== key) {
+          pad.twArea = key;
+          var s = pad.style;
+          s.left = a[1] + 'px'; s.top = a[2] + 'px'; s.width = a[3] + 'px'; s.height = a[4] + 'px';
+        }
         seen.set(el, pad);
       });
       (TWInput.padded || new Map()).forEach(function (pad, el) {
