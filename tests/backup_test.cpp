@@ -11,6 +11,8 @@
 #include "platform/ui/SegmentedControl.h"
 #include "records/RecordViewControlClass.h"
 #include "support/CounterFixture.h"
+#include "support/FileBytes.h"
+#include "support/ViewSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +23,6 @@
 #include <string>
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::shared_ptr<ui::Button> buttonTitled(ui::View& root, const std::string& title)
-{
-    if (auto button = std::dynamic_pointer_cast<ui::Button>(root.shared_from_this()))
-        if (button->titleForState(ui::ControlState::Normal) == title)
-            return button;
-    for (auto& child : root.subviews())
-        if (auto found = buttonTitled(*child, title))
-            return found;
-    return nullptr;
-}
 
 class BackupTest : public CounterFixture {
 protected:

@@ -18,6 +18,7 @@
 #include "support/CrashApp.h"
 #include "support/CrashDriver.h"
 #include "support/CrashModel.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -247,14 +248,6 @@ long lastLoggedStep(const std::string& logFile, long atLeast)
     return last;
 }
 
-std::string readAll(const std::string& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Tally {
     int kills = 0;
     int violations = 0;
@@ -309,13 +302,13 @@ public:
             ++m_tally.kills;
         check();
         if (!killed) {
-            report("the driver ended by itself (status " + std::to_string(status) + "): " + readAll(errors()));
+            report("the driver ended by itself (status " + std::to_string(status) + "): " + readBytes(errors()));
             return false;
         }
         // A driver says nothing on its error output while it runs, so any text
         // there is a fault, such as a memory checker's report that the kill cut
         // short before the driver could end by itself.
-        if (std::string written = readAll(errors()); !written.empty()) {
+        if (std::string written = readBytes(errors()); !written.empty()) {
             report("the driver wrote to its error output before the kill: " + written);
             return false;
         }
@@ -441,7 +434,7 @@ TEST(CrashConsistency, ACleanSessionMatchesTheModelAtEveryRestart)
                                     dir + "/driver.err");
         bool exited = false;
         endOf(driver, exited);
-        ASSERT_TRUE(exited) << readAll(dir + "/driver.err");
+        ASSERT_TRUE(exited) << readBytes(dir + "/driver.err");
         CrashModel::advance(state, seed, step, step + chunk);
         step += chunk;
         Observation seen = observe(dir + "/Documents");
@@ -452,14 +445,6 @@ TEST(CrashConsistency, ACleanSessionMatchesTheModelAtEveryRestart)
 }
 
 namespace {
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void copyFolder(const std::string& from, const std::string& to)
 {
@@ -524,7 +509,7 @@ TEST(CrashConsistency, AKillAtAnyWriteKeepsOrLosesAGameWholly)
                                         dir + "/driver.err");
             bool exited = false;
             endOf(driver, exited);
-            ASSERT_TRUE(exited) << readAll(dir + "/driver.err");
+            ASSERT_TRUE(exited) << readBytes(dir + "/driver.err");
             CrashModel::advance(state, seed, step, target);
             step = target;
         }
@@ -534,7 +519,7 @@ TEST(CrashConsistency, AKillAtAnyWriteKeepsOrLosesAGameWholly)
         copyFolder(played, before);
         Observation start = observe(before + "/Documents");
         ASSERT_TRUE(matches(start, state)) << "before step " << target << explain(start, state, state);
-        const std::string storeBefore = fileBytes(before + "/Documents/mahjong.db");
+        const std::string storeBefore = readBytes(before + "/Documents/mahjong.db");
 
         long writes = -1;
         for (long n = 1; writes < 0 && n < 100000; ++n) {
@@ -549,7 +534,7 @@ TEST(CrashConsistency, AKillAtAnyWriteKeepsOrLosesAGameWholly)
             std::string where = CrashModel::describe(op) + " at step " + std::to_string(target) + ", write " +
                                 std::to_string(n);
             if (!killed && !exited) {
-                fault(where + ": the driver failed: " + readAll(dir + "/driver.err"));
+                fault(where + ": the driver failed: " + readBytes(dir + "/driver.err"));
                 break;
             }
             Observation seen = observe(work + "/Documents");
@@ -564,7 +549,7 @@ TEST(CrashConsistency, AKillAtAnyWriteKeepsOrLosesAGameWholly)
                 ++whole;
             } else if (matches(seen, state)) {
                 ++undone;
-                if (fileBytes(work + "/Documents/mahjong.db") != storeBefore)
+                if (readBytes(work + "/Documents/mahjong.db") != storeBefore)
                     fault(where + ": the step was undone but the store's bytes changed");
             } else {
                 fault(where + ": half of the step" + explain(seen, state, after));
