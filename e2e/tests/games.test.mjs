@@ -6,17 +6,11 @@ import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
 import {
   session, newPhone, openApp, totals, modal, answer, playHand, outlet, button, tagged, synced, screenshot,
-  accessibilityProblems,
+  accessibilityProblems, resetGame,
 } from '../lib/app.mjs';
 
 const text = async (locator) => (await locator.textContent()).trim();
 const cells = (page) => page.locator('.cell:not([inert]):not([inert] *)');
-
-async function reset(page) {
-  await outlet(page, 'btnMenu').tap();
-  await answer(page, '重置');
-  await answer(page, '是');
-}
 
 // The four rows of the settle-up: name, points, money, as the player reads them.
 async function settleRows(page) {
@@ -115,7 +109,7 @@ test('an evening settled, kept, backed up, cleared and restored', async (t) => {
   assert.deepEqual(await accessibilityProblems(page), []);
   await backToCounter(page);
 
-  await reset(page);
+  await resetGame(page);
   await playHand(page, { winner: '玩家丙', loser: '玩家乙', fan: 2 });
   await openFinishedGames(page);
   const games = cells(page);
