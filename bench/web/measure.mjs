@@ -6,6 +6,7 @@
 // that page's button, which does nothing; the memory after load, after an
 // evening of 50 hands and after loading 10,000 hands. Prints a table and
 // writes bench/output/web.json.
+import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, readdir, rm, symlink, writeFile } from 'node:fs/promises';
@@ -138,13 +139,20 @@ async function floorSite() {
   const dir = await mkdtemp(join(tmpdir(), 'tilewise-floor-'));
   const files = await readdir(distDir);
   for (const name of files)
-    if (name !== 'index.html') await symlink(join(distDir, name), join(dir, name));
+    if (name !== 'index.html' && name !== 'sw.js' && !/^index\.html\./.test(name)) await symlink(join(distDir, name), join(dir, name));
   // The release names each file by its content: tilewise.<hash>.wasm.
   const names = { wasm: files.find((n) => /^tilewise\.[0-9a-f]+\.wasm$/.test(n)) || 'tilewise.wasm',
     css: files.find((n) => /^styles\.[0-9a-f]+\.css$/.test(n)) || 'styles.css' };
   const wasm = await WebAssembly.compile(await readFile(join(distDir, names.wasm)));
   const imports = WebAssembly.Module.imports(wasm);
-  await writeFile(join(dir, 'index.html'), floorPage(imports, names));
+  const page = floorPage(imports, names);
+  await writeFile(join(dir, 'index.html'), page);
+  // The release's worker installs only files with their digests: the floor
+  // page is the one file it has to learn anew.
+  const digest = (data) => createHash('sha256').update(data).digest('hex');
+  const appPage = await readFile(join(distDir, 'index.html'));
+  const worker = (await readFile(join(distDir, 'sw.js'), 'utf8')).replace(digest(appPage), digest(page));
+  await writeFile(join(dir, 'sw.js'), worker);
   return dir;
 }
 
@@ -197,7 +205,7 @@ async function starts(appPage, appUrl, floor, floorUrl) {
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
     for (let i = 0; i < 3; ++i) await load(page, url);
   }
-  const app = [], floorTimes = [], floorInstantiated = [];
+  const app = [], floorTimes = [], floorInstantiated = [], marks = [];
   for (let i = 0; i < runs; ++i) {
     const f = await load(floor, floorUrl);
     floorTimes.push(f.painted);
@@ -205,11 +213,12 @@ async function starts(appPage, appUrl, floor, floorUrl) {
     const m = await load(appPage, appUrl);
     if (m.store !== 'loaded') throw new Error(`the store did not load: ${m.store}`);
     app.push(parts(m));
+    marks.push(m);
   }
   const split = {};
   for (const key of Object.keys(app[0])) split[key] = ms(median(app.map((p) => p[key])));
   split.floorInstantiated = ms(median(floorInstantiated));
-  return { app: app.map((p) => p.total), floor: floorTimes, split };
+  return { app: app.map((p) => p.total), floor: floorTimes, split, marks };
 }
 
 async function tapOnce(page, locator, inPage = []) {
@@ -260,21 +269,40 @@ async function memory(page) {
   return { jsHeap: heap.usedSize, ...wasm };
 }
 
-// The store file as the app keeps it in IndexedDB (the documents directory's
-// object store), read or replaced from a page of the app's origin.
+// The store file as the app keeps it in IndexedDB: the pages of its newest
+// complete generation, read or replaced from a page of the app's origin.
 const storeKey = '/documents/mahjong.db';
+function openPages() {
+  return new Promise((ok, no) => {
+    const r = indexedDB.open('tilewise-pages', 1);
+    r.onupgradeneeded = () => {
+      for (const name of ['pages', 'heads']) r.result.createObjectStore(name);
+      r.result.createObjectStore('aside', { autoIncrement: true });
+    };
+    r.onsuccess = () => ok(r.result);
+    r.onerror = () => no(r.error);
+  });
+}
+const request = (r) => new Promise((ok, no) => { r.onsuccess = () => ok(r.result); r.onerror = () => no(r.error); });
+
 async function readStore(page) {
-  return Buffer.from(await page.evaluate(async (key) => {
-    const db = await new Promise((ok, no) => { const r = indexedDB.open('/documents'); r.onsuccess = () => ok(r.result); r.onerror = () => no(r.error); });
-    const entry = await new Promise((ok, no) => {
-      const r = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
-      r.onsuccess = () => ok(r.result); r.onerror = () => no(r.error);
-    });
+  return Buffer.from(await page.evaluate(async ([key, open, ask]) => {
+    const request = eval(`(${ask})`), db = await eval(`(${open})`)();
+    const tx = db.transaction(['pages', 'heads']);
+    const head = await request(tx.objectStore('heads').get(key));
+    const range = IDBKeyRange.bound([key, 0], [key, Infinity]);
+    const [keys, values] = await Promise.all([request(tx.objectStore('pages').getAllKeys(range)),
+      request(tx.objectStore('pages').getAll(range))]);
     db.close();
+    const bytes = new Uint8Array(head.size);
+    keys.forEach(([, n], i) => {
+      if (values[i].generation <= head.generation && n * head.pageSize < head.size)
+        bytes.set(new Uint8Array(values[i].data).subarray(0, head.size - n * head.pageSize), n * head.pageSize);
+    });
     let text = '';
-    for (const byte of entry.contents) text += String.fromCharCode(byte);
+    for (const byte of bytes) text += String.fromCharCode(byte);
     return btoa(text);
-  }, storeKey), 'base64');
+  }, [storeKey, openPages.toString(), request.toString()]), 'base64');
 }
 
 // A copy of the app's own store with 10,000 hands and their snapshots added,
@@ -300,33 +328,29 @@ db.close()
 }
 
 // A fresh profile whose store is the given file before the app loads it:
-// the page holds the app's start until the file is in IndexedDB.
+// the page holds the app's start until the file's pages are in IndexedDB.
 async function openWithStore(browser, url, bytes) {
   const context = await browser.newContext(phone);
   await context.addInitScript(probe);
-  await context.addInitScript(([key, base64]) => {
+  await context.addInitScript(([key, base64, open]) => {
     const real = Object.getOwnPropertyDescriptor(window, 'createTilewise');
-    const seeded = new Promise((done, fail) => {
-      const r = indexedDB.open('/documents', 21);
-      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-      r.onerror = () => fail(r.error);
-      r.onsuccess = () => {
-        const text = atob(base64);
-        const contents = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) contents[i] = text.charCodeAt(i);
-        const tx = r.result.transaction('FILE_DATA', 'readwrite');
-        const files = tx.objectStore('FILE_DATA');
-        files.put({ timestamp: new Date(), mode: 33188, contents }, key);
-        tx.oncomplete = () => { r.result.close(); done(); };
-        tx.onerror = () => fail(tx.error);
-      };
-    });
+    const seeded = eval(`(${open})`)().then((db) => new Promise((done, fail) => {
+      const text = atob(base64);
+      const file = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) file[i] = text.charCodeAt(i);
+      const tx = db.transaction(['pages', 'heads'], 'readwrite');
+      for (let p = 0; p * 4096 < file.length; ++p)
+        tx.objectStore('pages').put({ generation: 1, data: file.slice(p * 4096, p * 4096 + 4096).buffer }, [key, p]);
+      tx.objectStore('heads').put({ generation: 1, size: file.length, pageSize: 4096 }, key);
+      tx.oncomplete = () => { db.close(); done(); };
+      tx.onerror = () => fail(tx.error);
+    }));
     Object.defineProperty(window, 'createTilewise', {
       configurable: true,
       get: () => { const f = real.get(); return f && ((settings) => seeded.then(() => f(settings))); },
       set: (f) => real.set(f),
     });
-  }, [storeKey, bytes.toString('base64')]);
+  }, [storeKey, bytes.toString('base64'), openPages.toString()]);
   const page = await context.newPage();
   const marks = await load(page, url);
   return { context, page, marks };
@@ -364,7 +388,7 @@ try {
   const result = {
     bundleGzipKB: kb(size.gzipTotal), files: size.files,
     startMedianMs: ms(median(start.app)), startFloorMedianMs: ms(median(start.floor)),
-    startsMs: start.app.map(ms), startFloorsMs: start.floor.map(ms), startParts: start.split,
+    startsMs: start.app.map(ms), startFloorsMs: start.floor.map(ms), startParts: start.split, startMarks: start.marks,
     tapFanMedianMs: ms(median(tap.fan)), tapConfirmMedianMs: ms(median(tap.confirm)),
     tapFloorMedianMs: ms(median(tap.floor)),
     tapFanInPageMs: ms(tap.fanInPage), tapConfirmInPageMs: ms(tap.confirmInPage),

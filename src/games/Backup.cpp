@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <system_error>
 #include <unistd.h>
@@ -100,10 +99,13 @@ bool checkHeader(const std::string& path, std::uintmax_t size, std::string& reas
         return false;
     }
     unsigned char header[100] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
+    std::size_t got = 0;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        got = std::fread(header, 1, sizeof header, in);
+        std::fclose(in);
+    }
     static const char kMagic[] = "SQLite format 3";
-    if (in.gcount() < 16 || std::string(reinterpret_cast<char*>(header), 16) != std::string(kMagic, 16)) {
+    if (got < 16 || std::string(reinterpret_cast<char*>(header), 16) != std::string(kMagic, 16)) {
         reason = "這不是 Tilewise 的備份檔：檔案不是資料庫。";
         return false;
     }
@@ -112,7 +114,7 @@ bool checkHeader(const std::string& path, std::uintmax_t size, std::string& reas
         pageSize = 65536;
     std::uint32_t pages = bigEndian(header + 28, 4);
     bool pagesKnown = bigEndian(header + 24, 4) == bigEndian(header + 92, 4);
-    if (in.gcount() < 100 || pageSize < 512 || (pageSize & (pageSize - 1)) || size % pageSize != 0 ||
+    if (got < 100 || pageSize < 512 || (pageSize & (pageSize - 1)) || size % pageSize != 0 ||
         (pagesKnown && size < std::uintmax_t {pages} * pageSize)) {
         reason = "備份檔不完整，可能只下載或複製了一部分。";
         return false;
@@ -193,22 +195,24 @@ void removeQuietly(const std::string& path)
 // Copies with the bytes on the disk before the rename that follows.
 bool copyDurably(const std::string& from, const std::string& to)
 {
-    std::ifstream in(from, std::ios::binary);
-    std::FILE* out = std::fopen(to.c_str(), "wb");
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
     if (!in || !out) {
-        if (out)
-            std::fclose(out);
+        if (in)
+            std::fclose(in);
         return false;
     }
     char buffer[64 * 1024];
     bool ok = true;
-    while (ok && in) {
-        in.read(buffer, sizeof buffer);
-        auto got = static_cast<std::size_t>(in.gcount());
-        ok = got == 0 || std::fwrite(buffer, 1, got, out) == got;
+    while (ok) {
+        std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
+        ok = std::fwrite(buffer, 1, got, out) == got;
+        if (got < sizeof buffer)
+            break;
     }
-    ok = ok && std::fflush(out) == 0;
-    return std::fclose(out) == 0 && ok && !in.bad();
+    ok = ok && !std::ferror(in) && std::fflush(out) == 0;
+    std::fclose(in);
+    return std::fclose(out) == 0 && ok;
 }
 
 // The names in force are written even where the player never changed them,

@@ -8,8 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 
 namespace games {
 
@@ -30,10 +29,10 @@ void GameScreen::btnExport(ui::Control&)
     std::string name = csvFileName(m_game.time > 0 ? m_game.time : foundation::dateNow());
     std::string path = temporaryPath(name);
     bool written = false;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << exportCsv(*m_db, m_game);
-        written = static_cast<bool>(out.flush());
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::string csv = exportCsv(*m_db, m_game);
+        written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
+        written = std::fclose(out) == 0 && written;
     }
     if (!written || !foundation::saveFile(path, name, "text/csv;charset=utf-8"))
         ui::AlertView::create("匯出", "未能匯出這局的紀錄。", nullptr, "確定")->show();
