@@ -9,7 +9,7 @@ WEB := build/web
 export NODE_PATH := /usr/share/nodejs
 
 BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli terser
-BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb libgl1-mesa-dri
+BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb libgl1-mesa-dri optipng
 
 .PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench lighthouse clean
 

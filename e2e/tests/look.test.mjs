@@ -181,8 +181,10 @@ test('a flicked wheel slows down through the rows before it settles', async (t) 
     window.seen = [];
     const look = () => {
       const rows = Array.from(w.querySelectorAll('.row'));
-      const mid = w.getBoundingClientRect().top + w.clientHeight / 2;
-      const at = rows.map((r) => ({ t: r.textContent, d: Math.abs(r.getBoundingClientRect().top + 18 - mid) }))
+      // In page pixels, whatever the scale the screen is drawn at.
+      const box = w.getBoundingClientRect(), mid = box.top + box.height / 2;
+      const centre = (r) => { const b = r.getBoundingClientRect(); return b.top + b.height / 2; };
+      const at = rows.map((r) => ({ t: r.textContent, d: Math.abs(centre(r) - mid) }))
         .sort((a, b) => a.d - b.d)[0];
       window.seen.push({ t: performance.now(), d: at ? Math.round(at.d) : -1 });
       if (window.seen.length < 90) requestAnimationFrame(look);
@@ -202,7 +204,7 @@ test('a flicked wheel slows down through the rows before it settles', async (t) 
   await page.waitForFunction((b) =>
     document.querySelector('[data-outlet="pickerView"] [role="spinbutton"]').dataset.row !== String(b), before);
   const after = Number(await wheel.getAttribute('data-row'));
-  // The finger dragged 80 px up (over two rows of 36 px) and flicked on.
+  // The finger dragged 80 px up (nearly two rows of 36 points at 1.22 px a point) and flicked on.
   assert.ok(after > before + 2, `from row ${before} to ${after}`);
   // After the finger lifted, frames where no row sat at the centre yet: the
   // wheel was still on its way. A wheel that jumped has none.

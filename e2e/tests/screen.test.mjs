@@ -37,14 +37,21 @@ test('on a tall phone the counter view fills the viewport and the banner sits at
   assert.deepEqual(problems, []);
 });
 
-test('on a wide screen the tall column is centred', async (t) => {
-  const { page, problems } = await openAt(t, { width: 412, height: 700 });
+test('on a wide window the screen is scaled until its height fits, and centred', async (t) => {
+  // 800 px tall for the layout's 460 points: 800 / 460 px a point, so the
+  // 320 points span 556.5 px of the 1280.
+  const { page, problems } = await openAt(t, { width: 1280, height: 800 });
+  const s = 800 / 460;
   const view = await page.locator('.window').boundingBox();
-  assert.deepEqual(view, { x: 46, y: 0, width: 320, height: 700 });
+  assert.ok(Math.abs(view.x - (1280 - 320 * s) / 2) < 0.05, `x ${view.x}`);
+  assert.ok(Math.abs(view.width - 320 * s) < 0.05, `width ${view.width}`);
+  assert.ok(Math.abs(view.height - 800) < 0.05, `height ${view.height}`);
   assert.equal(await horizontalOverflow(page), 0);
-  // A later resize leaves the screen as it was built and breaks nothing.
+  // A later resize keeps the screens' points and scales them anew: 412 px
+  // is too short for 460 points, so one pixel a point, and it scrolls.
   await page.setViewportSize({ width: 700, height: 412 });
-  assert.equal((await page.locator('.window').boundingBox()).height, 700);
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
+  assert.deepEqual(await page.locator('.window').boundingBox(), { x: 190, y: 0, width: 320, height: 460 });
   await button(page, '紀錄').tap();
   await outlet(page, 'tvHist').waitFor();
   assert.deepEqual(problems, []);

@@ -1,6 +1,7 @@
 #include "platform/backend/web/DomRenderer.h"
 
 #include "platform/backend/Input.h"
+#include "platform/backend/ScreenFit.h"
 #include "platform/backend/web/DomBridge.h"
 #include "platform/backend/web/DomDescription.h"
 #include "platform/backend/web/StorePages.h"
@@ -50,17 +51,40 @@ void loadRowsOf(ui::TableView& table)
     }
 }
 
+// Every screen's layout is 320 points wide and at least this tall.
+constexpr ui::Size layoutSize{320, 460};
+
+ui::Size viewportSize() { return ui::Size{tw_dom_viewport_width(), tw_dom_viewport_height()}; }
+
+void showAt(const ScreenFit& fit)
+{
+    ui::Screen::setPixelsPerPoint(fit.scale);
+    tw_dom_set_scale(fit.scale);
+}
+
 } // namespace
 
-// The page's column is the display: 320 points wide, as tall as the viewport
-// when the app starts. Later resizes leave the screens as they were built.
+// The display is the viewport (inside the safe areas) in points: 320 wide
+// and as tall as the viewport when the app starts, shown at the scale that
+// makes 320 points span the viewport's width.
 void DomRenderer::install()
 {
-    double height = tw_dom_viewport_height();
-    if (height > 0)
-        ui::Screen::setMainScreenSize(ui::Size{320, height});
+    auto viewport = viewportSize();
+    auto fit = ScreenFit::atStart(viewport, layoutSize);
+    if (viewport.height > 0)
+        ui::Screen::setMainScreenSize(fit.size);
+    showAt(fit);
     ui::Application::shared().setRenderer(std::make_unique<DomRenderer>());
     StorePages::install();
+}
+
+// The screens already built keep their points; only the scale follows.
+void DomRenderer::viewportChanged()
+{
+    ui::Size built = ui::Screen::mainScreenSize().value_or(layoutSize);
+    if (ui::Window* window = ui::Application::shared().keyWindow())
+        built = window->frame().size;
+    showAt(ScreenFit::afterResize(viewportSize(), built));
 }
 
 void DomRenderer::viewChanged(ui::View& view, unsigned changes)

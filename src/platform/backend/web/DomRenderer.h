@@ -17,8 +17,10 @@ namespace backend {
 class DomRenderer : public ui::Renderer {
 public:
     // Makes a DOM renderer the application's and gives the toolkit the
-    // viewport's height as the main screen's; the page calls this before main.
+    // viewport as the main screen, in points; the page calls this before main.
     static void install();
+    // The viewport was resized or rotated: the screens are shown at a new scale.
+    static void viewportChanged();
 
     void viewChanged(ui::View& view, unsigned changes) override;
     void viewRemoved(ui::View& view) override;

@@ -40,6 +40,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tw_install_dom_renderer() { backend::DomRenderer::install(); }
 
+EMSCRIPTEN_KEEPALIVE void tw_viewport_changed() { backend::DomRenderer::viewportChanged(); }
+
 EMSCRIPTEN_KEEPALIVE void tw_touch_began() { Input::touchBegan(); }
 
 // The page's fade of a dismissed alert or sheet has ended.

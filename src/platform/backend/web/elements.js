@@ -13,6 +13,9 @@ mergeInto(LibraryManager.library, {
     urls: null,
     root: null,
     app: null,
+    screen: null,
+    // CSS pixels per point, as C++ decided (tw_dom_set_scale).
+    scale: 1,
     // True while a batch is applied: what the page does then is no input.
     applying: false,
     started: false,
@@ -23,6 +26,9 @@ mergeInto(LibraryManager.library, {
       TWDom.els = new Map();
       TWDom.urls = new Map();
       TWDom.app = document.getElementById('app');
+      // The screens scroll inside the app's box when taller (or wider) than
+      // it; alerts and sheets lie over the box, not over the scrolled screen.
+      TWDom.screen = TWDom.part(TWDom.app, 'div', 'screen');
       TWModals.start(TWDom.app);
       TWInput.listen(TWDom.app);
     },
@@ -328,7 +334,48 @@ mergeInto(LibraryManager.library, {
       if (TWDom.root && TWDom.root !== el) TWDom.root.remove();
       TWDom.root = el;
       el.classList.add('window');
-      TWDom.app.insertBefore(el, TWDom.app.firstChild);
+      TWDom.screen.insertBefore(el, TWDom.screen.firstChild);
+    },
+
+    // The viewport inside the safe areas (a notch, the status bar, the home
+    // indicator), in CSS pixels; the layout viewport, so a pinch zoom
+    // changes nothing.
+    viewport: function () {
+      var probe = document.getElementById('insets');
+      if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'insets';
+        probe.setAttribute('aria-hidden', 'true');
+        document.body.appendChild(probe);
+      }
+      var cs = getComputedStyle(probe), inset = function (side) { return parseFloat(cs['padding' + side]) || 0; };
+      var top = inset('Top'), right = inset('Right'), bottom = inset('Bottom'), left = inset('Left');
+      var root = document.documentElement;
+      var width = root.clientWidth || window.innerWidth || 0, height = root.clientHeight || window.innerHeight || 0;
+      return { left: left, top: top, width: Math.max(0, width - left - right), height: Math.max(0, height - top - bottom) };
+    },
+
+    // The app's box covers the viewport, scaled: as many points as fit at
+    // `scale` pixels each, 320 at most (centred then), so a screen is drawn
+    // from its own layout at any size and its text stays sharp.
+    place: function (scale) {
+      var app = document.getElementById('app');
+      if (!app) return;
+      var v = TWDom.viewport(), s = app.style;
+      var width = Math.min(320, v.width / scale), height = v.height / scale;
+      TWDom.scale = scale;
+      s.width = width + 'px';
+      s.height = height + 'px';
+      s.left = (v.left + (v.width - width * scale) / 2) + 'px';
+      s.top = v.top + 'px';
+      s.transform = scale === 1 ? '' : 'scale(' + scale + ')';
+      document.documentElement.style.setProperty('--scale', String(scale));
+    },
+
+    // A place in the page (client coordinates) in the shown window's points.
+    toPoints: function (clientX, clientY) {
+      var r = TWDom.root ? TWDom.root.getBoundingClientRect() : { left: 0, top: 0 };
+      return { x: (clientX - r.left) / TWDom.scale, y: (clientY - r.top) / TWDom.scale };
     },
 
     focus: function (id) {
@@ -340,19 +387,48 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // C++ sends a colour with a dark partner as "light-dark(light, dark)". A
+    // browser that does not know it (Safari before 17.5) would drop the whole
+    // declaration, leaving text in whatever colour lies around it; such a
+    // browser gets the light colours, and the page keeps its light look
+    // (styles.css).
+    lightDark: null,
+    knowsLightDark: function () {
+      if (TWDom.lightDark === null)
+        TWDom.lightDark = !!(window.CSS && CSS.supports && CSS.supports('color', 'light-dark(#000, #fff)'));
+      return TWDom.lightDark;
+    },
+    lightOnly: function (text) {
+      return text.replace(/light-dark\((rgba\([^()]*\)), ?rgba\([^()]*\)\)/g, '$1');
+    },
+
     // The view's id as C++ gave it.
     vid: function (el) { return Number(el.dataset.vid); }
   },
 
   tw_dom_apply__deps: ['$TWDom'],
   tw_dom_apply: function (batch, length) {
-    TWDom.apply(JSON.parse(UTF8ToString(batch, length)));
+    var text = UTF8ToString(batch, length);
+    if (!TWDom.knowsLightDark()) text = TWDom.lightOnly(text);
+    TWDom.apply(JSON.parse(text));
   },
 
-  // The column the app is drawn in is as tall as the viewport (styles.css).
-  tw_dom_viewport_height: function () {
-    var app = document.getElementById('app');
-    return (app && app.clientHeight) || window.innerHeight || 0;
+  tw_dom_viewport_width__deps: ['$TWDom'],
+  tw_dom_viewport_width: function () { return TWDom.viewport().width; },
+  tw_dom_viewport_height__deps: ['$TWDom'],
+  tw_dom_viewport_height: function () { return TWDom.viewport().height; },
+
+  // A resize or a rotation asks C++ for the scale again, once a frame.
+  tw_dom_set_scale__deps: ['$TWDom', 'tw_viewport_changed'],
+  tw_dom_set_scale: function (scale) {
+    TWDom.place(scale);
+    if (TWDom.resizing !== undefined) return;
+    TWDom.resizing = false;
+    window.addEventListener('resize', function () {
+      if (TWDom.resizing) return;
+      TWDom.resizing = true;
+      requestAnimationFrame(function () { TWDom.resizing = false; _tw_viewport_changed(); });
+    });
   },
 
   tw_dom_open_url: function (url, length) {

@@ -89,9 +89,9 @@ mergeInto(LibraryManager.library, {
                id: e.pointerId, swiped: false };
     },
 
-    // A leftward drag along the row reveals its button, by finger or mouse.
+    // A leftward drag along the row (30 points) reveals its button, by finger or mouse.
     move: function (e, g) {
-      var dx = e.clientX - g.x0, dy = e.clientY - g.y0;
+      var dx = (e.clientX - g.x0) / TWDom.scale, dy = (e.clientY - g.y0) / TWDom.scale;
       if (g.swiped || dx > -30 || Math.abs(dy) > Math.abs(dx) / 2 || !g.cell.twPath) return;
       g.swiped = true;
       _tw_swipe_row(TWDom.vid(g.table), g.cell.twPath[0], g.cell.twPath[1]);

@@ -12,6 +12,10 @@ mergeInto(LibraryManager.library, {
 
     build: function (el) { el.twWheels = []; },
 
+    // A row's height as the finger moves over it: the page is in CSS
+    // pixels, the wheel in points.
+    rowPixels: function () { return TWWheels.row * TWDom.scale; },
+
     draw: function (el, op) {
       el.twRows = op.n;
       el.twSel = op.sel;
@@ -116,17 +120,17 @@ mergeInto(LibraryManager.library, {
       var dt = Math.max(1, e.timeStamp - g.lastT);
       g.v = 0.8 * ((e.clientY - g.lastY) / dt) + 0.2 * g.v;
       g.lastY = e.clientY; g.lastT = e.timeStamp;
-      g.pos = g.base - (e.clientY - g.y0) / TWWheels.row;
+      g.pos = g.base - (e.clientY - g.y0) / TWWheels.rowPixels();
       TWWheels.drawWheel(g.picker, g.c, g.pos, false);
     },
 
     // Whether the finger dragged the wheel rather than tapped it.
-    dragged: function (e, g) { return Math.abs(e.clientY - g.y0) > 4; },
+    dragged: function (e, g) { return Math.abs(e.clientY - g.y0) > 4 * TWDom.scale; },
 
     up: function (e, g) {
       // A flick carries on for about a tenth of a second; a finger that
       // rested before it lifted stops where it is.
-      var fling = e.timeStamp - g.lastT > 60 ? 0 : -g.v * 100 / TWWheels.row;
+      var fling = e.timeStamp - g.lastT > 60 ? 0 : -g.v * 100 / TWWheels.rowPixels();
       TWWheels.coast(g.picker, g.c, g.pos, g.pos + fling);
     },
 
@@ -178,7 +182,7 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       var picker = w.parentElement, c = w.twComponent;
       var g = w.twScroll || (w.twScroll = { pos: picker.twSel[c] });
-      g.pos += e.deltaY / TWWheels.row;
+      g.pos += e.deltaY / TWWheels.rowPixels();
       TWWheels.drawWheel(picker, c, g.pos, false);
       clearTimeout(g.timer);
       g.timer = setTimeout(function () { w.twScroll = null; TWWheels.settle(picker, c, g.pos); }, 150);

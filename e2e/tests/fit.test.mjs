@@ -1,0 +1,280 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, mkdir, writeFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { chromiumPath, launchArgs, watch } from '../lib/harness.mjs';
+import {
+  session, openApp, totals, answer, playHand, outlet, button, modal, swipeLeft, dragWheel, screenshot,
+} from '../lib/app.mjs';
+
+// The phones the app is tried on, with the scale each must show it at:
+// 320 points across the width in portrait; one pixel a point in landscape,
+// where the screens are taller than the viewport and scroll.
+const phones = [
+  { width: 320, height: 568, scale: 1, left: 0 },
+  { width: 375, height: 667, scale: 375 / 320, left: 0 },
+  { width: 390, height: 844, scale: 1.21875, left: 0 },
+  { width: 412, height: 915, scale: 1.2875, left: 0 },
+  { width: 844, height: 390, scale: 1, left: (844 - 320) / 2 },
+];
+
+const phoneOf = ({ width, height }, extra = {}) =>
+  ({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK', ...extra });
+
+const near = (actual, expected, what) =>
+  assert.ok(Math.abs(actual - expected) < 0.05, `${what}: ${actual} is not ${expected}`);
+
+// Brought into view the way the browser scrolls for a finger, a control must
+// lie wholly inside the viewport and be what a touch at its centre meets.
+async function reachable(locator) {
+  return locator.evaluate((el) => {
+    el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const r = el.getBoundingClientRect();
+    const inside = r.left >= -0.5 && r.top >= -0.5 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5;
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return { inside, touched: !!hit && el.contains(hit) };
+  });
+}
+
+async function expectReachable(page, titles, where) {
+  // An alert or sheet fading away still lies over the screen.
+  await page.waitForSelector('.modal.leaving', { state: 'detached' });
+  for (const title of titles) {
+    const b = button(page, title).first();
+    assert.deepEqual(await reachable(b), { inside: true, touched: true }, `${title} on ${where}`);
+  }
+}
+
+// The page itself never scrolls sideways: the app's box is inside the viewport.
+async function pageOverflow(page) {
+  return page.evaluate(() => document.documentElement.scrollWidth - innerWidth);
+}
+
+test('at every phone size 320 points span the width, and every screen\'s buttons can be scrolled to', async (t) => {
+  const { server, browser } = await session(t);
+  for (const size of phones) {
+    const where = `${size.width}×${size.height}`;
+    const context = await browser.newContext(phoneOf(size));
+    const { page, problems } = await openApp(context, server.url);
+    const s = size.scale;
+
+    const view = await page.locator('.window').boundingBox();
+    near(view.x, size.left, `${where} window x`);
+    near(view.width, 320 * s, `${where} window width`);
+    if (size.width < size.height) near(view.width, size.width, `${where} spans the width`);
+    // The 3-fan button's layout frame is (108, 310, 48, 46) points.
+    const fan = await page.locator('.window [data-tag="3"]').boundingBox();
+    near(fan.x, size.left + 108 * s, `${where} fan x`);
+    near(fan.y, 310 * s, `${where} fan y`);
+    near(fan.width, 48 * s, `${where} fan width`);
+    near(fan.height, 46 * s, `${where} fan height`);
+    assert.equal(await pageOverflow(page), 0, where);
+
+    await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+    assert.deepEqual(await totals(page), [8, -8, 0, 0]);
+
+    await outlet(page, 'btnRecord').tap();
+    await expectReachable(page, ['返回', '結算', '圖表', '統計', '往績'], `${where} list`);
+    await swipeLeft(page, page.locator('.cell').first());
+    await page.locator('.del').tap();
+    await expectReachable(page, ['返回', '刪除'], `${where} editor`);
+    await button(page, '返回').tap();
+
+    for (const [screen, buttons] of [['結算', ['分享', '匯出', '返回']], ['圖表', ['返回']], ['統計', ['返回']],
+      ['往績', ['返回', '備份', '還原']]]) {
+      await button(page, screen).tap();
+      await expectReachable(page, buttons, `${where} ${screen}`);
+      await button(page, '返回').tap();
+    }
+    await button(page, '返回').tap();
+
+    await outlet(page, 'btnMenu').tap();
+    await answer(page, '設定');
+    await expectReachable(page, ['取消', '確定'], `${where} settings`);
+    await button(page, '取消').tap();
+    assert.equal(await pageOverflow(page), 0, where);
+    assert.deepEqual(problems, [], where);
+    await context.close();
+  }
+});
+
+test('a finger dragging a wheel moves it by rows of 36 points, at any scale', async (t) => {
+  const { server, browser } = await session(t);
+  // Dragged down by three rows' height in pixels, the wheel shows 3 more.
+  for (const size of [phones[2], phones[3]]) {
+    const { page, problems } = await openApp(await browser.newContext(phoneOf(size)), server.url);
+    await dragWheel(page, 0, 3 * 36 * size.scale);
+    await page.waitForFunction(() =>
+      document.querySelector('[data-outlet="pickerView"] [role="spinbutton"]').getAttribute('aria-valuenow') === '3');
+    // Dragged back up by one row, it shows 2.
+    await dragWheel(page, 0, -36 * size.scale);
+    await page.waitForFunction(() =>
+      document.querySelector('[data-outlet="pickerView"] [role="spinbutton"]').getAttribute('aria-valuenow') === '2');
+    assert.deepEqual(problems, []);
+  }
+});
+
+test('a rotation re-scales the screens as they were built, and nothing under the safe areas', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await browser.newContext(phoneOf(phones[2]));
+  const page = await context.newPage();
+  const problems = watch(page);
+  // A notched phone: 47 px of status bar above, 34 px of home indicator below.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-shown]', { timeout: 15000 });
+
+  // 844 − 47 − 34 = 763 px of height: 626.05… points at 1.21875 px a point.
+  const view = await page.locator('.window').boundingBox();
+  near(view.y, 47, 'below the status bar');
+  near(view.width, 390, 'spans the width');
+  near(view.height, 763, 'ends above the home indicator');
+  const banner = await page.locator('.window [data-class="BannerView"]').boundingBox();
+  assert.ok(banner.y + banner.height <= 844 - 34 + 1.3, `banner ends at ${banner.y + banner.height}`);
+  await screenshot(page, 'fit-insets-390x844');
+
+  // Turned sideways, the notch to the left: one pixel a point, the 320
+  // points centred in what the insets leave (844 − 59 = 785 px), scrolling.
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 21, left: 59, right: 0 } });
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
+  const turned = await page.locator('.window').boundingBox();
+  near(turned.x, 59 + (785 - 320) / 2, 'centred beside the notch');
+  near(turned.height, 763 / 1.21875, 'keeps its points');
+  await expectReachable(page, ['12番'], 'landscape counter');
+  await outlet(page, 'btnRecord').tap();
+  await expectReachable(page, ['返回', '往績'], 'landscape list');
+  await button(page, '返回').tap();
+
+  // And back upright.
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 390);
+  await playHand(page, { winner: '玩家甲', loser: '自摸', fan: 1 });
+  assert.deepEqual(await totals(page), [6, -2, -2, -2]);
+  assert.deepEqual(problems, []);
+});
+
+// Chromium's own setting for the smallest font it draws, as a player sets it
+// in the browser's accessibility settings.
+async function largeTextBrowser(t, minimum) {
+  const profile = await mkdtemp(join(tmpdir(), 'tilewise-font-'));
+  await mkdir(join(profile, 'Default'), { recursive: true });
+  await writeFile(join(profile, 'Default', 'Preferences'),
+    JSON.stringify({ webkit: { webprefs: { minimum_font_size: minimum, minimum_logical_font_size: minimum } } }));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), headless: true, args: launchArgs, ...phoneOf(phones[2]),
+  });
+  t.after(async () => { await context.close(); await rm(profile, { recursive: true, force: true }); });
+  return context;
+}
+
+test('with a 24-px minimum font the segment titles end in an ellipsis and every control stays in reach', async (t) => {
+  const { server } = await session(t);
+  const context = await largeTextBrowser(t, 24);
+  const { page, problems } = await openApp(context, server.url);
+  const segments = page.locator('.window .sg');
+  const looks = await segments.evaluateAll((all) => all.map((b) => {
+    const cs = getComputedStyle(b), r = b.getBoundingClientRect(), p = b.parentElement.getBoundingClientRect();
+    return { size: parseFloat(cs.fontSize), ellipsis: cs.textOverflow === 'ellipsis', clipped: b.scrollWidth > b.clientWidth,
+      within: r.left >= p.left - 0.5 && r.right <= p.right + 0.5 };
+  }));
+  assert.ok(looks.length >= 9);
+  for (const l of looks) {
+    assert.ok(l.size >= 24, `font ${l.size}`);
+    assert.ok(l.within && (!l.clipped || l.ellipsis), JSON.stringify(l));
+  }
+  assert.ok(looks.some((l) => l.clipped), 'some titles no longer fit and end in an ellipsis');
+  await screenshot(page, 'fit-font24-counter');
+
+  await outlet(page, 'segName').getByRole('radio', { name: '玩家甲', exact: true }).tap();
+  await outlet(page, 'segNameLoser').getByRole('radio', { name: '玩家乙', exact: true }).tap();
+  await page.locator('.window [data-tag="3"]').tap();
+  const box = modal(page);
+  for (const title of ['確定', '取消點數']) {
+    assert.deepEqual(await reachable(box.getByRole('button', { name: title, exact: true })),
+      { inside: true, touched: true }, title);
+  }
+  await screenshot(page, 'fit-font24-alert');
+  await answer(page, '確定');
+  assert.deepEqual(await totals(page), [8, -8, 0, 0]);
+
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '設定');
+  await expectReachable(page, ['取消', '確定'], 'settings');
+  await screenshot(page, 'fit-font24-settings');
+  await button(page, '取消').tap();
+  assert.deepEqual(problems, []);
+});
+
+test('at 150 % page zoom the screen keeps one pixel a point and scrolls sideways to every button', async (t) => {
+  const { server, browser } = await session(t);
+  // A 390×844 phone zoomed to 150 % lays the page out in 260×563 CSS pixels.
+  const { page, problems } = await openApp(
+    await browser.newContext(phoneOf({ width: 260, height: 563 }, { deviceScaleFactor: 4.5 })), server.url);
+  const view = await page.locator('.window').boundingBox();
+  assert.equal(view.width, 320);
+  assert.equal(await pageOverflow(page), 0);
+  await expectReachable(page, ['選單', '6番', '12番'], 'counter');
+  await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 2 });
+  assert.deepEqual(await totals(page), [-4, 0, 0, 4]);
+  await outlet(page, 'btnRecord').tap();
+  await expectReachable(page, ['返回', '往績'], 'list');
+  await screenshot(page, 'fit-zoom150-list');
+  await button(page, '返回').tap();
+  assert.deepEqual(problems, []);
+});
+
+// What the counter's labels and gradient are drawn with.
+const drawnColours = (page) => page.evaluate(() => ({
+  styled: Array.from(document.querySelectorAll('#app [style]'), (e) => e.getAttribute('style')),
+  captions: Array.from(document.querySelectorAll('.window .label'), (e) => e.style.color),
+  gradient: document.querySelector('.window .gl').style.backgroundImage,
+}));
+
+test('a browser without light-dark() gets every colour in its light form', async (t) => {
+  const { server, browser } = await session(t);
+  const dark = { ...phoneOf(phones[2]), colorScheme: 'dark' };
+  // Where light-dark() is known, the page gets the pairs as C++ sends them.
+  const known = await openApp(await browser.newContext(dark), server.url);
+  const paired = await drawnColours(known.page);
+  const pairs = paired.captions.filter((c) => c.startsWith('light-dark('));
+  assert.ok(pairs.length >= 1, paired.captions.join(' | '));
+
+  // As Safari before 17.5, which does not know light-dark() and would drop
+  // every declaration that uses it: not one such declaration reaches it.
+  const context = await browser.newContext(dark);
+  await context.addInitScript(() => {
+    const supports = CSS.supports.bind(CSS);
+    CSS.supports = (...args) => (args.join(' ').includes('light-dark') ? false : supports(...args));
+  });
+  const { page, problems } = await openApp(context, server.url);
+  await outlet(page, 'btnRecord').tap();
+  await button(page, '返回').tap();
+  const drawn = await drawnColours(page);
+  assert.deepEqual(drawn.styled.filter((st) => st.includes('light-dark')), []);
+  // Each caption in the light colour of its pair; the gradient whole.
+  const light = (c) => (c.startsWith('light-dark(') ? c.slice('light-dark('.length).match(/^rgba?\([^)]*\)/)[0] : c);
+  assert.deepEqual(drawn.captions, paired.captions.map(light));
+  assert.match(drawn.gradient, /^linear-gradient\(.*rgb.*rgb/);
+
+  // The page around the app keeps its light look there: its dark rules ask for light-dark() first.
+  const darkRules = await page.evaluate(() => {
+    const out = [];
+    const walk = (rules, parent) => {
+      for (const r of rules) {
+        if (r.media && /prefers-color-scheme: dark/.test(r.media.mediaText)) out.push(parent ? parent.conditionText : '');
+        if (r.cssRules) walk(r.cssRules, r instanceof CSSSupportsRule ? r : parent);
+      }
+    };
+    for (const sheet of document.styleSheets) walk(sheet.cssRules, null);
+    return out;
+  });
+  assert.ok(darkRules.length >= 1);
+  for (const condition of darkRules) assert.match(condition, /light-dark/);
+  await screenshot(page, 'fit-no-light-dark');
+  assert.deepEqual([...known.problems, ...problems], []);
+});

@@ -1,0 +1,34 @@
+#include "platform/backend/ScreenFit.h"
+
+#include <algorithm>
+
+namespace backend {
+
+namespace {
+
+double scaleFor(ui::Size viewport, ui::Size screen)
+{
+    if (!(viewport.width > 0 && viewport.height > 0 && screen.width > 0 && screen.height > 0))
+        return 1;
+    return std::max(1.0, std::min(viewport.width / screen.width, viewport.height / screen.height));
+}
+
+} // namespace
+
+ScreenFit ScreenFit::atStart(ui::Size viewport, ui::Size layout)
+{
+    ScreenFit fit;
+    fit.scale = scaleFor(viewport, layout);
+    fit.size = ui::Size{layout.width, viewport.height > 0 ? viewport.height / fit.scale : layout.height};
+    return fit;
+}
+
+ScreenFit ScreenFit::afterResize(ui::Size viewport, ui::Size built)
+{
+    ScreenFit fit;
+    fit.scale = scaleFor(viewport, built);
+    fit.size = built;
+    return fit;
+}
+
+} // namespace backend
