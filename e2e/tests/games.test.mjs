@@ -186,17 +186,16 @@ test('files that are no backup are refused and the stored bytes stay as they wer
   assert.deepEqual(problems, []);
 });
 
-// The phones the app is tried on, upright. Turned on its side (844×390) the
-// record list's foot row, the way to these screens, is still below the view.
+// The phones the app is tried on, portrait and one landscape.
 const phones = [
   { width: 320, height: 568 }, { width: 375, height: 667 }, { width: 390, height: 844 },
-  { width: 412, height: 915 },
+  { width: 412, height: 915 }, { width: 844, height: 390 },
 ];
 
 // What of the screen on top a player could not read: a control, or the
 // glyphs of a text, past the viewport's edges, or a text cut short in its
-// box. Rows of a list may run below the screen (the list scrolls), not past
-// its sides. A text's box may be wider than its glyphs, so a text is judged
+// box. Where the page or a list scrolls, what lies below or above is in
+// reach; past the sides never is. A text's box may be wider than its glyphs, so a text is judged
 // by where its glyphs are drawn.
 async function unreadable(page) {
   return page.evaluate(() => {
@@ -207,6 +206,14 @@ async function unreadable(page) {
       const box = el.getBoundingClientRect();
       return style.visibility !== 'hidden' && style.display !== 'none' && box.width > 0 && box.height > 0;
     };
+    // Past the top or foot is in reach where the page or a box around scrolls.
+    const scrolling = (box) => ['auto', 'scroll'].includes(getComputedStyle(box).overflowY) &&
+      box.scrollHeight > box.clientHeight + 1;
+    const scrollsWithin = (el) => {
+      for (let box = el.parentElement; box; box = box.parentElement) if (scrolling(box)) return true;
+      return false;
+    };
+    const pageScrolls = document.scrollingElement.scrollHeight > innerHeight + 1;
     for (const el of document.querySelectorAll('.window .v:not([data-covered]):not([data-covered] *)')) {
       if (!shown(el) || el.closest('.modal')) continue;
       const texty = el.classList.contains('label') || el.classList.contains('button');
@@ -217,7 +224,7 @@ async function unreadable(page) {
         box = range.getBoundingClientRect();
       }
       const name = `${el.className} "${(el.textContent || '').trim().slice(0, 24)}"`;
-      const scrolled = el.parentElement && el.parentElement.closest('.table');
+      const scrolled = pageScrolls || scrollsWithin(el);
       if (box.left < -1 || box.right > width + 1) faults.push(`${name} runs past a side`);
       if (!scrolled && (box.top < -1 || box.bottom > height + 1)) faults.push(`${name} runs past the top or foot`);
       if (texty && el.textContent.trim() && el.scrollWidth > el.clientWidth + 1) faults.push(`${name} is cut short`);
@@ -239,7 +246,7 @@ test('every games screen is whole and readable on each phone', async (t) => {
     const seen = {};
     const look = async (name) => {
       seen[name] = await unreadable(page);
-      if (size.width === 320 || size.width === 412) await screenshot(page, `games-${name}-${at}`);
+      if (size.width === 320 || size.width === 844) await screenshot(page, `games-${name}-${at}`);
     };
     for (const name of ['結算', '圖表', '統計']) {
       await outlet(page, 'btnRecord').tap();
