@@ -158,6 +158,27 @@ test('a rotation re-scales the screens as they were built, and nothing under the
   assert.deepEqual(problems, []);
 });
 
+test('a keyboard that shrinks the viewport for a name leaves the screen\'s scale alone', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[2])), server.url);
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '設定');
+  const field = page.getByRole('textbox').first();
+  await field.tap();
+  // The keyboard takes 336 px of the 844; the screen stays 390 px wide and
+  // scrolls to what the keyboard covers.
+  await page.setViewportSize({ width: 390, height: 508 });
+  await page.waitForTimeout(100);
+  assert.equal((await page.locator('.window').boundingBox()).width, 390);
+  await expectReachable(page, ['確定'], 'settings over the keyboard');
+  // Without a field in use, the same resize fits the screen's height.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await field.evaluate((f) => f.blur());
+  await page.setViewportSize({ width: 390, height: 508 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width < 390);
+  assert.deepEqual(problems, []);
+});
+
 // Chromium's own setting for the smallest font it draws, as a player sets it
 // in the browser's accessibility settings.
 async function largeTextBrowser(t, minimum) {

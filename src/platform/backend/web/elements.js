@@ -11,11 +11,14 @@ mergeInto(LibraryManager.library, {
     // Filled in start(): the library keeps plain data only.
     els: null,
     urls: null,
+    decodes: null,
     root: null,
     app: null,
     screen: null,
     // CSS pixels per point, as C++ decided (tw_dom_set_scale).
     scale: 1,
+    // The layout viewport's width when the box was last placed.
+    placedWidth: 0,
     // True while a batch is applied: what the page does then is no input.
     applying: false,
     started: false,
@@ -25,6 +28,7 @@ mergeInto(LibraryManager.library, {
       TWDom.started = true;
       TWDom.els = new Map();
       TWDom.urls = new Map();
+      TWDom.decodes = [];
       TWDom.app = document.getElementById('app');
       // The screens scroll inside the app's box when taller (or wider) than
       // it; alerts and sheets lie over the box, not over the scrolled screen.
@@ -69,12 +73,7 @@ mergeInto(LibraryManager.library, {
     revealWhenDecoded: function (root) {
       TWDom.revealing = true;
       root.style.visibility = 'hidden';
-      var decodes = Array.from(TWDom.urls.values(), function (url) {
-        var img = new Image();
-        img.src = url;
-        return img.decode ? img.decode().catch(function () {}) : Promise.resolve();
-      });
-      Promise.all(decodes).then(function () {
+      Promise.all(TWDom.decodes).then(function () {
         root.style.visibility = '';
         if (TWDom.root) TWDom.root.style.visibility = '';
         document.documentElement.setAttribute('data-shown', String(performance.now()));
@@ -218,6 +217,13 @@ mergeInto(LibraryManager.library, {
       var type = /\.gif$/i.test(path) ? 'image/gif' : 'image/png';
       url = 'data:' + type + ';base64,' + btoa(text);
       TWDom.urls.set(path, url);
+      // Decoded from the moment the image is first drawn, while the rest of
+      // the first screen is still being built.
+      if (!TWDom.revealing) {
+        var img = new Image();
+        img.src = url;
+        TWDom.decodes.push(img.decode ? img.decode().catch(function () {}) : Promise.resolve());
+      }
       return url;
     },
 
@@ -362,6 +368,7 @@ mergeInto(LibraryManager.library, {
       var app = document.getElementById('app');
       if (!app) return;
       var v = TWDom.viewport(), s = app.style;
+      TWDom.placedWidth = document.documentElement.clientWidth;
       var width = Math.min(320, v.width / scale), height = v.height / scale;
       TWDom.scale = scale;
       s.width = width + 'px';
@@ -425,6 +432,12 @@ mergeInto(LibraryManager.library, {
     if (TWDom.resizing !== undefined) return;
     TWDom.resizing = false;
     window.addEventListener('resize', function () {
+      // A phone's keyboard that shrinks the viewport for a field must not
+      // shrink the screen under the player's typing (a rotation still
+      // counts): the box follows the viewport at the same scale, and the
+      // screen scrolls to what the keyboard covers.
+      var typing = document.activeElement && document.activeElement.tagName === 'INPUT';
+      if (typing && document.documentElement.clientWidth === TWDom.placedWidth) { TWDom.place(TWDom.scale); return; }
       if (TWDom.resizing) return;
       TWDom.resizing = true;
       requestAnimationFrame(function () { TWDom.resizing = false; _tw_viewport_changed(); });

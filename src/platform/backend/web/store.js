@@ -36,9 +36,30 @@ mergeInto(LibraryManager.library, {
     requested: 0,
     damagedBytes: null,
 
+    // The lock and the IndexedDB read start with the script, while the wasm
+    // is still fetched and compiled; what they found goes into the file
+    // system once the runtime runs, and main waits for it.
     install: function () {
-      addOnPreRun(TWStore.load);
+      TWStore.load();
+      addOnPreRun(function () {
+        addRunDependency('tilewise-store');
+        TWStore.runtimeUp = true;
+        var step = TWStore.found;
+        TWStore.found = null;
+        if (step) step();
+      });
       addOnPostRun(function () { TWStore.started = true; });
+      addEventListener('pagehide', function () { TWStore.leaving = true; TWStore.saveNow(); });
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'hidden') TWStore.saveNow();
+      });
+    },
+
+    runtimeUp: false,
+    found: null,
+    whenRuntimeUp: function (step) {
+      if (TWStore.runtimeUp) step();
+      else TWStore.found = step;
     },
 
     setStore: function (state) {
@@ -48,18 +69,18 @@ mergeInto(LibraryManager.library, {
     setSync: function (state) { document.documentElement.setAttribute('data-sync', state); },
 
     load: function () {
-      addRunDependency('tilewise-store');
       TWStore.setStore('locking');
       TWLock.take(function () {
         TWStore.setStore('loading');
         TWNotice.clear('elsewhere');
+        var later = TWStore.whenRuntimeUp;
         TWStore.open(function (err, db) {
-          if (err) { TWStore.runInMemory(err); return; }
+          if (err) { later(function () { TWStore.runInMemory(err); }); return; }
           TWStore.db = db;
           TWStore.readAll(db, function (err, files) {
-            if (err) { TWStore.runInMemory('unreadable', err); return; }
-            if (files.length) { TWStore.start(files, false); return; }
-            TWStore.readLegacy(function (legacy) { TWStore.start(legacy, true); });
+            if (err) { later(function () { TWStore.runInMemory('unreadable', err); }); return; }
+            if (files.length) { later(function () { TWStore.start(files, false); }); return; }
+            TWStore.readLegacy(function (legacy) { later(function () { TWStore.start(legacy, true); }); });
           });
         });
       }, function () {
@@ -286,8 +307,32 @@ mergeInto(LibraryManager.library, {
       }
       TWStore.requested += 1;
       document.documentElement.setAttribute('data-sync-requested', String(TWStore.requested));
-      TWStore.save();
+      TWStore.setSync('pending');
+      TWStore.saveSoon();
       TWStore.keepStore();
+    },
+
+    // The pages are already copied out and the hand is whole in SQLite's
+    // file: the IndexedDB write waits until the frame the tap changed has
+    // been painted, unless the page is going away.
+    leaving: false,
+    soon: null,
+    saveSoon: function () {
+      if (TWStore.leaving || document.visibilityState === 'hidden') { TWStore.saveNow(); return; }
+      if (TWStore.soon !== null) return;
+      var go = function () { if (TWStore.soon !== null) TWStore.saveNow(); };
+      // Frames stop in a page that is not drawn: the timer saves anyway.
+      TWStore.soon = setTimeout(go, 100);
+      // A message posted from the frame's callback arrives once it painted.
+      requestAnimationFrame(function () {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = go;
+        channel.port2.postMessage(0);
+      });
+    },
+    saveNow: function () {
+      if (TWStore.soon !== null) { clearTimeout(TWStore.soon); TWStore.soon = null; }
+      TWStore.save();
     },
 
     // One save at a time; pages given meanwhile go with the next one.
@@ -428,6 +473,7 @@ mergeInto(LibraryManager.library, {
     webLocks: function () { return !!(navigator.locks && navigator.locks.request); },
 
     take: function (granted, refused, gaveWay) {
+      TWLock.listen();
       if (TWLock.webLocks()) {
         var request = function (options) {
           navigator.locks.request(TWLock.name, options, function (lock) {
@@ -452,8 +498,10 @@ mergeInto(LibraryManager.library, {
       TWLock.channel.postMessage({ kind: kind, start: TWLock.me.start, id: TWLock.me.id });
     },
 
+    // Also called by the store's first request, which may come before this
+    // object's own setup.
     listen: function () {
-      if (TWLock.webLocks() || typeof BroadcastChannel !== 'function') return;
+      if (TWLock.channel || TWLock.webLocks() || typeof BroadcastChannel !== 'function') return;
       var origin = (typeof performance !== 'undefined' && performance.timeOrigin) || Date.now();
       TWLock.me = { start: origin, id: Math.random() };
       var channel = TWLock.channel = new BroadcastChannel(TWLock.name);
