@@ -1,6 +1,6 @@
-// What every browser batch costs to say which views a finger cannot reach:
-// the covered views of the counter's window, beside a plain walk of the same
-// tree as the floor.
+// What every browser batch costs to say which views a finger cannot reach
+// and how large each target is: the covered views and the touch areas of the
+// counter's window, beside a plain walk of the same tree as the floor.
 #include "platform/backend/Input.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -47,5 +47,17 @@ void BM_CoveredViewsOfTheCounter(benchmark::State& state)
         benchmark::DoNotOptimize(backend::Input::coveredViews(window));
 }
 BENCHMARK(BM_CoveredViewsOfTheCounter);
+
+// The touch areas every batch sends, and every tapAt works out again.
+void BM_TouchAreasOfTheCounter(benchmark::State& state)
+{
+    App app;
+    app.launch();
+    ui::Window& window = *ui::Application::shared().keyWindow();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(backend::Input::touchAreas(window));
+    state.counters["areas"] = static_cast<double>(backend::Input::touchAreas(window).size());
+}
+BENCHMARK(BM_TouchAreasOfTheCounter);
 
 } // namespace

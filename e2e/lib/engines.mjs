@@ -31,6 +31,7 @@ class ChromiumTab {
   }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
+  goBack() { return this.page.goBack(); }
   evaluate(fn, ...args) { return this.page.evaluate(call(fn, args)); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
   // A finger as CDP touch events: the page sees touch and pointer events.
@@ -77,6 +78,7 @@ class WebKitTab {
   }
   async goto(url) { await this.focus(); await this.wd.navigate(url); }
   async reload() { await this.focus(); await this.wd.refresh(); }
+  async goBack() { await this.focus(); await this.wd.back(); }
   async evaluate(fn, ...args) {
     await this.focus();
     return this.wd.execute(`() => ${call(fn, args)}`);

@@ -42,6 +42,7 @@ export class WebDriver {
 
   navigate(url) { return this.command('POST', '/url', { url }); }
   refresh() { return this.command('POST', '/refresh', {}); }
+  back() { return this.command('POST', '/back', {}); }
   url() { return this.command('GET', '/url'); }
   setWindowRect(rect) { return this.command('POST', '/window/rect', rect); }
   windowHandle() { return this.command('GET', '/window'); }

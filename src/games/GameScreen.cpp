@@ -16,6 +16,7 @@ GameScreen::GameScreen(std::string layoutName, std::shared_ptr<db::Database> db,
     : ui::ViewController(std::move(layoutName)), m_db(std::move(db)), m_game(std::move(game))
 {
     bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+    answerBackWith({"btnReturn:"});
     bindAction("btnExport:", [this](ui::Control& sender) { btnExport(sender); });
 }
 

@@ -31,6 +31,7 @@ EditRecordViewCtrl::EditRecordViewCtrl()
     bindOutlet("segName", m_segName);
     bindOutlet("segNameLoser", m_segNameLoser);
     bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+    answerBackWith({"btnReturn:"});
     bindAction("btnDelete:", [this](ui::Control& sender) { btnDelete(sender); });
     bindOutlet("segKind", m_segKind);
     bindAction("handleKindChanged:", [this](ui::Control& sender) { handleKindChanged(sender); });

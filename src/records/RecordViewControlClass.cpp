@@ -24,6 +24,7 @@ RecordViewControlClass::RecordViewControlClass()
 {
     bindOutlet("tvHist", m_tvHist);
     bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
+    answerBackWith({"btnReturn:"});
     bindGameScreens();
 }
 

@@ -56,6 +56,8 @@ SettingViewController::SettingViewController()
     bindAction("handleSwiDivide:", [this](ui::Control& sender) { handleSwiDivide(sender); });
     bindAction("handleBtnOk", [this](ui::Control&) { handleBtnOk(); });
     bindAction("handleBtnCancel", [this](ui::Control&) { handleBtnCancel(); });
+    // Back leaves the rules panel as 完成 does, and the screen as 取消 does.
+    answerBackWith({"handleBtnCancel", "handleBtnRulesDone"});
     bindOutlet("btnRules", m_btnRules);
     bindOutlet("viewRules", m_viewRules);
     bindOutlet("segPayment", m_segPayment);

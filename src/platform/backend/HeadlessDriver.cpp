@@ -77,6 +77,7 @@ std::shared_ptr<ui::TableViewCell> HeadlessDriver::cellAt(ui::TableView& table, 
     return table.cellForRowAtIndexPath(indexPath);
 }
 
+bool HeadlessDriver::goBack() { return Input::goBack(); }
 void HeadlessDriver::enterBackground() { Input::enterBackground(); }
 void HeadlessDriver::terminate() { Input::terminate(); }
 

@@ -41,6 +41,8 @@ public:
     // The row's cell as the table shows it (asked of the data source).
     std::shared_ptr<ui::TableViewCell> cellAt(ui::TableView& table, ui::IndexPath indexPath);
 
+    // The system Back gesture or key.
+    bool goBack();
     void enterBackground();
     void terminate();
 

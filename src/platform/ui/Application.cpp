@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ModalView.h"
@@ -101,6 +103,59 @@ std::shared_ptr<ModalView> Application::topModal() const { return m_modals.empty
 bool Application::isShowingModal(const ModalView& modal) const
 {
     return std::any_of(m_modals.begin(), m_modals.end(), [&](auto& m) { return m.get() == &modal; });
+}
+
+namespace {
+
+// Drawing order is depth-first, later subviews above: the last marked
+// control met is the topmost. Hidden screens and panels do not count.
+void collectBackControls(View& view, std::vector<Control*>& out)
+{
+    if (view.isHidden())
+        return;
+    if (auto* control = dynamic_cast<Control*>(&view); control && control->answersBack())
+        out.push_back(control);
+    for (auto& subview : view.subviews())
+        collectBackControls(*subview, out);
+}
+
+std::vector<Control*> backControls(Window* window)
+{
+    std::vector<Control*> controls;
+    if (window)
+        collectBackControls(*window, controls);
+    return controls;
+}
+
+int cancelIndexOf(const ModalView& modal)
+{
+    if (auto* alert = dynamic_cast<const AlertView*>(&modal))
+        return alert->cancelButtonIndex();
+    if (auto* sheet = dynamic_cast<const ActionSheet*>(&modal))
+        return sheet->cancelButtonIndex();
+    return -1;
+}
+
+} // namespace
+
+bool Application::goBack()
+{
+    if (auto modal = topModal()) {
+        int cancel = cancelIndexOf(*modal);
+        return cancel >= 0 && modal->chooseButton(cancel);
+    }
+    auto controls = backControls(keyWindow());
+    if (controls.empty() || !controls.back()->acceptsInput())
+        return false;
+    auto keep = controls.back()->shared_from_this();
+    controls.back()->sendActionsForControlEvents(ControlEvent::TouchDown);
+    controls.back()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    return true;
+}
+
+int Application::backDepth() const
+{
+    return static_cast<int>(m_modals.size() + backControls(keyWindow()).size());
 }
 
 Control* Application::firstResponder() const

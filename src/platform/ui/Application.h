@@ -40,6 +40,15 @@ public:
     bool isDismissingModal() const { return m_dismissalsRunning > 0; }
     void modalDismissalEnded();
 
+    // The system Back: the top alert or sheet answers with its cancel button
+    // (an alert's only button when it has one), else the topmost screen laid
+    // over the key window's root is closed by its own return or cancel
+    // button. False when nothing is there to close, or a sheet has no cancel.
+    bool goBack();
+    // How many Backs there are to take: open modals plus the screens laid
+    // over the root. The page keeps one history entry per step.
+    int backDepth() const;
+
     Control* firstResponder() const;
     void setFirstResponder(Control* control);
 

@@ -63,6 +63,11 @@ public:
     // remove the control's own screen.
     void sendActionsForControlEvents(ControlEvent event);
 
+    // The system Back presses this control while it is the topmost one so
+    // marked: a screen's own return or cancel button.
+    bool answersBack() const { return m_answersBack; }
+    void setAnswersBack(bool answers) { m_answersBack = answers; }
+
     virtual bool canBecomeFirstResponder() const { return false; }
     bool becomeFirstResponder();
     bool resignFirstResponder();
@@ -79,6 +84,7 @@ private:
     bool m_enabled = true;
     bool m_highlighted = false;
     bool m_selected = false;
+    bool m_answersBack = false;
     std::vector<TargetAction> m_targetActions;
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -41,6 +42,11 @@ public:
     // controller, whose view tree is embedded there.
     void setViewLoader(ViewLoader loader) { m_viewLoader = std::move(loader); }
 
+    // The actions whose controls the system Back presses while they are on
+    // top (a return button; a panel's done button above it). The controls
+    // are marked when the view loads.
+    void answerBackWith(std::vector<std::string> actionNames) { m_backActions = std::move(actionNames); }
+
 protected:
     // Builds m_view: through the view loader, else the layout, else a plain
     // 320 x 460 view. A layout that cannot be loaded gives the plain view.
@@ -52,6 +58,7 @@ private:
     std::string m_layoutName;
     std::shared_ptr<View> m_view;
     ViewLoader m_viewLoader;
+    std::vector<std::string> m_backActions;
     Window* m_rootOf = nullptr; // non-owning: the window whose root this is
 };
 

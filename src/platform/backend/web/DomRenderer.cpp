@@ -174,7 +174,8 @@ void DomRenderer::describeChanges(json& batch)
 
 // What a finger cannot reach is decided here, by the input's own rules,
 // whole on every flush: a screen laid over others changes no frame of the
-// views it covers. Of the modals, only the newest takes input.
+// views it covers. Of the modals, only the newest takes input. The Back
+// depth is the page's count of history entries.
 void DomRenderer::describeCover(json& batch)
 {
     auto& application = ui::Application::shared();
@@ -186,6 +187,27 @@ void DomRenderer::describeCover(json& batch)
     batch["cover"] = std::move(covered);
     auto top = application.topModal();
     batch["top"] = top ? top->id() : 0;
+    batch["back"] = application.backDepth();
+    describeTouchAreas(batch);
+}
+
+// The page draws each area that reaches past its view's frame as a pad of
+// its own, in the superview's coordinates, so a finger there hits what
+// Input::tapAt would.
+void DomRenderer::describeTouchAreas(json& batch)
+{
+    json pads = json::array();
+    if (ui::Window* window = ui::Application::shared().keyWindow()) {
+        for (const auto& [view, area] : Input::touchAreas(*window)) {
+            ui::Rect frame = view->frameInWindow();
+            if (area == frame)
+                continue;
+            ui::Rect origin = view->superview()->frameInWindow();
+            pads.push_back(json::array({view->id(), area.x() - origin.x(), area.y() - origin.y(), area.width(),
+                                        area.height()}));
+        }
+    }
+    batch["hit"] = std::move(pads);
 }
 
 void DomRenderer::persistIfStoreWritten()

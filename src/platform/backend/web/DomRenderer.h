@@ -43,6 +43,7 @@ private:
     void loadVisibleRows();
     void describeChanges(nlohmann::json& batch);
     void describeCover(nlohmann::json& batch);
+    void describeTouchAreas(nlohmann::json& batch);
     void persistIfStoreWritten();
 
     std::map<std::uint64_t, Pending> m_pending;

@@ -92,6 +92,9 @@ EMSCRIPTEN_KEEPALIVE int tw_tap_delete_confirmation(double id, int section, int 
     return Input::tapDeleteConfirmation(viewId(id), ui::IndexPath{section, row});
 }
 
+// The browser's Back (popstate): whether anything was closed.
+EMSCRIPTEN_KEEPALIVE int tw_back() { return Input::goBack(); }
+
 EMSCRIPTEN_KEEPALIVE void tw_enter_background() { Input::enterBackground(); }
 
 EMSCRIPTEN_KEEPALIVE void tw_terminate() { Input::terminate(); }

@@ -4,7 +4,7 @@
 // read from the batch. Wheels, tables, modal layers and the player's input
 // each have their own library beside this one.
 mergeInto(LibraryManager.library, {
-  $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', 'tw_install_dom_renderer'],
+  $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
   // The DOM renderer must be in place before main builds the first view.
   $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',
   $TWDom: {
@@ -59,9 +59,11 @@ mergeInto(LibraryManager.library, {
           else if ('focus' in e) TWDom.focus(e.focus);
         });
         if ('top' in batch) TWModals.cover(batch.top);
+        if (batch.hit) TWInput.pads(batch.hit);
       } finally {
         TWDom.applying = false;
       }
+      if ('back' in batch) TWHistory.report(batch.back);
       if (!TWDom.revealing && TWDom.root) TWDom.revealWhenDecoded(TWDom.root);
     },
 

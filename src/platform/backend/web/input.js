@@ -30,6 +30,50 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('pagehide', function () { _tw_terminate(); });
     },
 
+    // The touch areas C++ gives beyond the drawn frames (Input::touchAreas):
+    // an invisible pad under each, in its superview, standing for its view.
+    padded: null,
+    pads: function (list) {
+      var seen = new Map();
+      list.forEach(function (a) {
+        var el = TWDom.els.get(a[0]);
+        var box = el && el.parentElement;
+        if (!box) return;
+        var pad = el.twPad;
+        if (!pad) {
+          pad = el.twPad = document.createElement('div');
+          pad.className = 'pad';
+          pad.setAttribute('aria-hidden', 'true');
+          pad.twFor = el;
+        }
+        // Lowest in the superview: whatever is drawn there catches its own touches.
+        if (pad.parentElement !== box)
+          box.insertBefore(pad, box.firstChild);
+        var s = pad.style;
+        s.left = a[1] + 'px'; s.top = a[2] + 'px'; s.width = a[3] + 'px'; s.height = a[4] + 'px';
+        seen.set(el, pad);
+      });
+      (TWInput.padded || new Map()).forEach(function (pad, el) {
+        if (!seen.has(el)) { pad.remove(); el.twPad = null; }
+      });
+      TWInput.padded = seen;
+    },
+
+    // A tap on a pad is a tap on its view; beside a segmented control it
+    // takes the nearest segment.
+    tapPad: function (pad, e) {
+      var el = pad.twFor, id = TWDom.vid(el);
+      if (el.twKind === 'button') _tw_tap(id);
+      else if (el.twKind === 'switch') _tw_toggle_switch(id);
+      else if (el.twKind === 'field') el.focus();
+      else if (el.twKind === 'segments') {
+        var r = el.getBoundingClientRect(), n = el.querySelectorAll(':scope > .sg').length;
+        if (!n || r.width <= 0) return;
+        var i = Math.floor((e.clientX - r.left) / r.width * n);
+        _tw_choose_segment(id, Math.max(0, Math.min(n - 1, i)));
+      }
+    },
+
     click: function (e) {
       if (TWDom.applying) return;
       var t = e.target, d = TWInput.dragged;
@@ -37,6 +81,8 @@ mergeInto(LibraryManager.library, {
       if (d && performance.now() < d.until && d.el.contains(t)) return;
       var modalButton = t.closest('.modal .mb');
       if (modalButton) { TWModals.click(modalButton); return; }
+      var pad = t.closest('.pad');
+      if (pad) { TWInput.tapPad(pad, e); return; }
       var del = t.closest('.del');
       if (del) {
         _tw_tap_delete_confirmation(TWDom.vid(del.closest('.table')), del.twPath[0], del.twPath[1]);
@@ -55,8 +101,8 @@ mergeInto(LibraryManager.library, {
 
     down: function (e) {
       _tw_touch_began();
-      var t = e.target;
-      var button = t.closest('.button');
+      var t = e.target, pad = t.closest('.pad');
+      var button = pad ? pad.twFor.closest('.button') : t.closest('.button');
       if (button && !button.disabled) button.classList.add('pressed');
       var w = t.closest('.wheel');
       if (w) { TWInput.gesture = TWWheels.down(e, w); return; }

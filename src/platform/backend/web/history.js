@@ -1,0 +1,73 @@
+// The browser's history as the system Back: one entry per step C++ counts
+// (each open alert or sheet, each screen laid over the counter), so Back
+// closes the top one through tw_back and never leaves the page while one is
+// open. C++ decides what Back does and how deep the stack is; this only keeps
+// the entries in step with that depth.
+mergeInto(LibraryManager.library, {
+  $TWHistory__deps: ['tw_back'],
+  $TWHistory: {
+    // The entry the page stands on (0 is the page's own) and the depth C++
+    // last reported.
+    at: 0,
+    depth: 0,
+    // Where a history.go of our own is heading; its popstate is no Back.
+    heading: null,
+    // While a Back is being answered the batches only report their depth.
+    answering: false,
+    started: false,
+
+    start: function () {
+      if (TWHistory.started) return;
+      TWHistory.started = true;
+      var state = history.state;
+      TWHistory.at = state && typeof state.tw === 'number' ? state.tw : 0;
+      if (!state || typeof state.tw !== 'number') history.replaceState({ tw: 0 }, '');
+      window.addEventListener('popstate', TWHistory.popped);
+    },
+
+    // From every batch.
+    report: function (depth) {
+      TWHistory.start();
+      TWHistory.depth = depth;
+      if (!TWHistory.answering) TWHistory.sync();
+    },
+
+    sync: function () {
+      if (TWHistory.heading !== null) return;
+      var depth = TWHistory.depth;
+      while (TWHistory.at < depth) {
+        TWHistory.at += 1;
+        history.pushState({ tw: TWHistory.at }, '');
+      }
+      // Closed by its own button: drop the entries it held, so Forward
+      // cannot bring back a screen that has gone.
+      if (TWHistory.at > depth) {
+        TWHistory.heading = depth;
+        history.go(depth - TWHistory.at);
+      }
+    },
+
+    popped: function (e) {
+      var to = e.state && typeof e.state.tw === 'number' ? e.state.tw : 0;
+      if (TWHistory.heading !== null && to === TWHistory.heading) {
+        TWHistory.heading = null;
+        TWHistory.at = to;
+        TWHistory.sync();
+        return;
+      }
+      TWHistory.heading = null;
+      TWHistory.at = to;
+      // Each entry left is one Back; one that C++ refuses (a sheet without
+      // a cancel button) gets its entry back from sync.
+      TWHistory.answering = true;
+      try {
+        for (var steps = TWHistory.depth - to; steps > 0; --steps) {
+          if (!_tw_back()) break;
+        }
+      } finally {
+        TWHistory.answering = false;
+      }
+      TWHistory.sync();
+    }
+  }
+});
