@@ -11,6 +11,8 @@
 #include "platform/ui/SegmentedControl.h"
 #include "records/RecordViewControlClass.h"
 #include "support/CounterFixture.h"
+#include "support/FileBytes.h"
+#include "support/ViewSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +23,6 @@
 #include <string>
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::shared_ptr<ui::Button> buttonTitled(ui::View& root, const std::string& title)
-{
-    if (auto button = std::dynamic_pointer_cast<ui::Button>(root.shared_from_this()))
-        if (button->titleForState(ui::ControlState::Normal) == title)
-            return button;
-    for (auto& child : root.subviews())
-        if (auto found = buttonTitled(*child, title))
-            return found;
-    return nullptr;
-}
 
 class BackupTest : public CounterFixture {
 protected:
@@ -214,6 +194,40 @@ TEST_F(BackupTest, BadFilesAreRefusedWithTheirReasonAndTheStoreStaysAsItWas)
     EXPECT_EQ(alert->title(), "還原備份");
     ASSERT_TRUE(driver().answerAlert("否"));
     EXPECT_TRUE(storeBytes() == before);
+}
+
+// The names come back as the backup knew them, defaults included, whether
+// the restore ends at once or the app stopped right after the swap and the
+// next start finishes it.
+TEST_F(BackupTest, TheBackupsNamesComeBackEvenWhenTheRestoreStoppedAfterItsSwap)
+{
+    launch();
+    ASSERT_TRUE(playHand(0, 2, 3));
+    std::string backup = backUp();
+    quit();
+    foundation::UserDefaults::standardUserDefaults().setString("name0", "阿強");
+    foundation::UserDefaults::standardUserDefaults().synchronize();
+    launch();
+    ASSERT_EQ(counter().segName()->titleForSegmentAtIndex(0), "阿強");
+    ASSERT_TRUE(pick(backup));
+    ASSERT_TRUE(driver().answerAlert("是"));
+    EXPECT_EQ(counter().segName()->titleForSegmentAtIndex(0), "玩家甲");
+
+    // The swapped store still carries the preferences when the app stops
+    // before setting them.
+    quit();
+    {
+        db::Database store(documents().file("mahjong.db"));
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.executeUpdate("create table backupPreference (key text, value)"));
+        ASSERT_TRUE(store.executeUpdate("insert into backupPreference values ('name0', '玩家甲'), ('name1', '玩家乙'), "
+                                        "('name2', '阿芳'), ('name3', '玩家丁')"));
+    }
+    launch();
+    EXPECT_EQ(counter().segName()->titleForSegmentAtIndex(2), "阿芳");
+    EXPECT_EQ(counter().segName()->titleForSegmentAtIndex(0), "玩家甲");
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE name = 'backupPreference'"), 0);
+    EXPECT_EQ(totals(), (std::array<int, 4> {8, 0, -8, 0}));
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 // as they were unless the store's own migration rule applies.
 #include "app/ModelManager.h"
 #include "counter/TilewiseViewController.h"
-#include "platform/db/Database.h"
 #include "platform/backend/HeadlessDriver.h"
+#include "platform/db/Database.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordViewControlClass.h"
@@ -16,6 +16,7 @@
 #include "support/CounterFixture.h"
 #include "support/CrashApp.h"
 #include "support/CrashDriver.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Compared without printing the bytes when they differ.
 ::testing::AssertionResult holdsBytes(const std::string& path, const std::string& bytes)
 {
@@ -47,11 +42,6 @@ std::string readBytes(const std::string& path)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << path << " changed: " << bytes.size() << " bytes before, " << now.size()
                                          << " now";
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string randomBytes(std::size_t size, unsigned seed)

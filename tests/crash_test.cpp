@@ -6,6 +6,7 @@
 
 #include "app/ModelManager.h"
 #include "counter/TilewiseViewController.h"
+#include "games/Archive.h"
 #include "platform/backend/HeadlessDriver.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
@@ -17,6 +18,7 @@
 #include "support/CrashApp.h"
 #include "support/CrashDriver.h"
 #include "support/CrashModel.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,13 @@ void readCounter(TilewiseViewController& counter, Observation& seen)
         const rules::RuleSet r = rules::ruleSetInForce(*counter.db(), counter.gameId());
         s.rules = {r.payment, r.minFan, r.capFan, r.extraFans, r.afterDraw, r.falseWinFan};
         s.adjustments = rules::readAdjustments(*counter.db(), counter.gameId());
+        for (const auto& game : games::finishedGames(*counter.db())) {
+            db::ResultSet rs = counter.db()->executeQuery(
+                "SELECT count(*) AS n FROM finishedScore WHERE gameId = ? AND multipler >= 0 AND (loserIdx = 100 OR "
+                "winIdx BETWEEN 0 AND 3)",
+                {game.gameId});
+            s.finished.push_back({game.totals, rs.next() ? rs.intForColumn("n") : -1});
+        }
     }
     for (int i = 0; i < 4; ++i) {
         s.totals[static_cast<std::size_t>(i)] = counter.getScore(i);
@@ -211,6 +220,17 @@ Driver spawnDriver(const std::vector<std::string>& args, const std::string& erro
     return {pid, fds[0]};
 }
 
+// Waits for the driver's end: true when a SIGKILL ended it, `exited` when it
+// ended by itself with status 0.
+bool endOf(Driver& driver, bool& exited)
+{
+    int status = 0;
+    ::waitpid(driver.pid, &status, 0);
+    ::close(driver.ready);
+    exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 bool waitUntilReady(int fd)
 {
     char c;
@@ -226,14 +246,6 @@ long lastLoggedStep(const std::string& logFile, long atLeast)
         if (!line.empty() && in.good())
             last = std::max(last, std::strtol(line.c_str(), nullptr, 10));
     return last;
-}
-
-std::string readAll(const std::string& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct Tally {
@@ -290,13 +302,13 @@ public:
             ++m_tally.kills;
         check();
         if (!killed) {
-            report("the driver ended by itself (status " + std::to_string(status) + "): " + readAll(errors()));
+            report("the driver ended by itself (status " + std::to_string(status) + "): " + readBytes(errors()));
             return false;
         }
         // A driver says nothing on its error output while it runs, so any text
         // there is a fault, such as a memory checker's report that the kill cut
         // short before the driver could end by itself.
-        if (std::string written = readAll(errors()); !written.empty()) {
+        if (std::string written = readBytes(errors()); !written.empty()) {
             report("the driver wrote to its error output before the kill: " + written);
             return false;
         }
@@ -420,15 +432,139 @@ TEST(CrashConsistency, ACleanSessionMatchesTheModelAtEveryRestart)
         Driver driver = spawnDriver({dir + "/Documents", std::to_string(seed), dir + "/steps.log", std::to_string(step),
                                      std::to_string(chunk)},
                                     dir + "/driver.err");
-        int status = 0;
-        ::waitpid(driver.pid, &status, 0);
-        ::close(driver.ready);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(dir + "/driver.err");
+        bool exited = false;
+        endOf(driver, exited);
+        ASSERT_TRUE(exited) << readBytes(dir + "/driver.err");
         CrashModel::advance(state, seed, step, step + chunk);
         step += chunk;
         Observation seen = observe(dir + "/Documents");
         EXPECT_TRUE(matches(seen, state)) << "after " << step << " steps" << explain(seen, state, state);
     }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+namespace {
+
+void copyFolder(const std::string& from, const std::string& to)
+{
+    std::error_code ignored;
+    fs::remove_all(to, ignored);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// The steps that end, bring back or remove a kept game, at most `perKind` of
+// each kind, in the order a session plays them.
+std::vector<long> stepsThatKeepOrLoseGames(std::uint32_t seed, int perKind, long within)
+{
+    std::vector<long> steps;
+    int resets = 0, restores = 0, deletions = 0;
+    CrashState state = CrashModel::initialState();
+    for (long step = 0; step < within; ++step) {
+        CrashOp op = CrashModel::makeOp(seed, step, state);
+        int* count = op.kind == CrashOpKind::Reset && !state.hands.empty() ? &resets
+            : op.kind == CrashOpKind::Restore                              ? &restores
+            : op.kind == CrashOpKind::FinishedDeletion                     ? &deletions
+                                                                           : nullptr;
+        if (count && (*count)++ < perKind)
+            steps.push_back(step);
+        CrashModel::apply(state, op);
+    }
+    return steps;
+}
+
+} // namespace
+
+// The driver stops itself at each write of one step in turn: every file
+// written, created, truncated, renamed or removed by a reset that keeps the
+// game, a restore from a backup, or the deletion of a finished game. Each
+// restart must show the step whole, or not at all with the store's bytes as
+// they were before it.
+TEST(CrashConsistency, AKillAtAnyWriteKeepsOrLosesAGameWholly)
+{
+    const std::uint32_t seed = 2024;
+    const char* text = std::getenv("TILEWISE_CRASH_WRITE_STEPS");
+    const int perKind = text && std::atoi(text) > 0 ? std::atoi(text) : 1;
+    const std::vector<long> targets = stepsThatKeepOrLoseGames(seed, perKind, 20000);
+    ASSERT_EQ(targets.size(), 3u * static_cast<std::size_t>(perKind)) << "the session lacks a kind of step";
+
+    char pattern[] = "/tmp/tilewise-crash-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    const std::string played = dir + "/played", before = dir + "/before", work = dir + "/work";
+    fs::create_directories(played);
+    CrashState state = CrashModel::initialState();
+    long step = 0;
+    int kills = 0, whole = 0, undone = 0, violations = 0;
+    std::vector<std::string> faults;
+    auto fault = [&](const std::string& what) {
+        ++violations;
+        if (faults.size() < 8)
+            faults.push_back(what);
+    };
+    for (long target : targets) {
+        // Played without a kill up to the step, then kept as it stands.
+        if (target > step) {
+            Driver driver = spawnDriver({played + "/Documents", std::to_string(seed), played + "/steps.log",
+                                         std::to_string(step), std::to_string(target - step)},
+                                        dir + "/driver.err");
+            bool exited = false;
+            endOf(driver, exited);
+            ASSERT_TRUE(exited) << readBytes(dir + "/driver.err");
+            CrashModel::advance(state, seed, step, target);
+            step = target;
+        }
+        const CrashOp op = CrashModel::makeOp(seed, target, state);
+        CrashState after = state;
+        CrashModel::apply(after, op);
+        copyFolder(played, before);
+        Observation start = observe(before + "/Documents");
+        ASSERT_TRUE(matches(start, state)) << "before step " << target << explain(start, state, state);
+        const std::string storeBefore = readBytes(before + "/Documents/mahjong.db");
+
+        long writes = -1;
+        for (long n = 1; writes < 0 && n < 100000; ++n) {
+            copyFolder(played, work);
+            std::error_code ignored;
+            fs::remove(dir + "/driver.err", ignored);
+            Driver driver = spawnDriver({work + "/Documents", std::to_string(seed), work + "/steps.log",
+                                         std::to_string(target), "1", std::to_string(n)},
+                                        dir + "/driver.err");
+            bool exited = false;
+            bool killed = endOf(driver, exited);
+            std::string where = CrashModel::describe(op) + " at step " + std::to_string(target) + ", write " +
+                                std::to_string(n);
+            if (!killed && !exited) {
+                fault(where + ": the driver failed: " + readBytes(dir + "/driver.err"));
+                break;
+            }
+            Observation seen = observe(work + "/Documents");
+            if (!killed) {
+                writes = n - 1;
+                if (!matches(seen, after))
+                    fault(where + ", no kill: the step did not take" + explain(seen, state, after));
+                continue;
+            }
+            ++kills;
+            if (matches(seen, after)) {
+                ++whole;
+            } else if (matches(seen, state)) {
+                ++undone;
+                if (readBytes(work + "/Documents/mahjong.db") != storeBefore)
+                    fault(where + ": the step was undone but the store's bytes changed");
+            } else {
+                fault(where + ": half of the step" + explain(seen, state, after));
+            }
+        }
+        std::printf("%s at step %ld: %ld writes\n", CrashModel::describe(op).c_str(), target, writes);
+        // The played copy goes on from the step done whole.
+        copyFolder(work, played);
+        state = after;
+        step = target + 1;
+    }
+    std::printf("kills at a write: %d (step whole after %d, undone after %d), violations: %d\n", kills, whole, undone,
+                violations);
+    for (const std::string& text : faults)
+        ADD_FAILURE() << text;
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 }

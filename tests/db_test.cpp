@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "support/FileBytes.h"
 #include "support/TempDocuments.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 bool exists(const std::string& path)
 {

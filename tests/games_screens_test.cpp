@@ -21,6 +21,7 @@
 #include "platform/ui/TextField.h"
 #include "records/RecordViewControlClass.h"
 #include "support/CounterFixture.h"
+#include "support/ViewSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using ChartScreen = games::ChartViewController;
-
-// The button of a screen by its title; nullptr without one.
-std::shared_ptr<ui::Button> buttonTitled(ui::View& root, const std::string& title)
-{
-    if (auto button = std::dynamic_pointer_cast<ui::Button>(root.shared_from_this()))
-        if (button->titleForState(ui::ControlState::Normal) == title)
-            return button;
-    for (auto& child : root.subviews())
-        if (auto found = buttonTitled(*child, title))
-            return found;
-    return nullptr;
-}
 
 std::string labelText(ui::View& root, int tag)
 {

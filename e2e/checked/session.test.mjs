@@ -4,10 +4,9 @@
 // player sees, the console must hold none of the checks' reports.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { watch } from '../lib/harness.mjs';
 import {
-  session, newPhone, reload, totals, choose, tapFan, modal, answer, playHand, synced, outlet, button,
-  swipeLeft, dragLeft, dragWheel,
+  session, newPhone, openApp, reload, totals, choose, tapFan, modal, answer, playHand, synced, outlet, button,
+  swipeLeft, dragLeft, dragWheel, resetGame, openSettings,
 } from '../lib/app.mjs';
 
 const report = /runtime error|segmentation fault|alignment fault|Aborted|Assertion failed/i;
@@ -16,12 +15,10 @@ test('hands, a wheel, the record editor, the settings, a reload and a reset on t
   const { server, browser } = await session(t);
   // Every console line from the first load on, whatever its level: the
   // checks' reports come as warnings.
-  const page = await (await newPhone(browser)).newPage();
-  const problems = watch(page);
   const lines = [];
-  page.on('console', (m) => lines.push(`${m.type()}: ${m.text()}`));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-shown]', { timeout: 15000 });
+  const { page, problems } = await openApp(await newPhone(browser), server.url, {
+    beforeLoad: (p) => p.on('console', (m) => lines.push(`${m.type()}: ${m.text()}`)),
+  });
   // A check that fired stops the module, and the steps after it wait in
   // vain: its report, not their timeout, is what the failure shows.
   try {
@@ -52,8 +49,7 @@ test('hands, a wheel, the record editor, the settings, a reload and a reset on t
     assert.deepEqual(await totals(page), [-32, 32, 0, 0]);
 
     // A name and the other score table, under which 5 fan is 24 points.
-    await outlet(page, 'btnMenu').tap();
-    await answer(page, '設定');
+    await openSettings(page);
     await outlet(page, 'txtName0').fill('阿明');
     await choose(page, 'segScoreType', '半辣上');
     await button(page, '確定').tap();
@@ -64,9 +60,7 @@ test('hands, a wheel, the record editor, the settings, a reload and a reset on t
     assert.deepEqual(await totals(page), [-24, 24, 0, 0]);
     assert.equal(await outlet(page, 'segName').getByRole('radio').first().textContent(), '阿明');
 
-    await outlet(page, 'btnMenu').tap();
-    await answer(page, '重置');
-    await answer(page, '是');
+    await resetGame(page);
     assert.deepEqual(await totals(page), [0, 0, 0, 0]);
     await outlet(page, 'btnRecord').tap();
     assert.equal(await rows.count(), 0);

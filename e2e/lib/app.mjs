@@ -21,9 +21,11 @@ export async function newPhone(browser) {
   return browser.newContext(phone);
 }
 
-export async function openApp(context, url) {
+// `beforeLoad(page)` runs before the first load, to listen from its start.
+export async function openApp(context, url, { beforeLoad } = {}) {
   const page = await context.newPage();
   const problems = watch(page);
+  if (beforeLoad) beforeLoad(page);
   await page.goto(url);
   await page.waitForSelector('html[data-shown]', { timeout: 15000 });
   return { page, problems };
@@ -70,6 +72,18 @@ export async function synced(page) {
     const root = document.documentElement;
     return root.dataset.sync === 'done' && root.dataset.synced === root.dataset.syncRequested;
   }, null, { timeout: 10000 });
+}
+
+// The menu's 重置, confirmed: the game ends and a new one starts.
+export async function resetGame(page) {
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '重置');
+  await answer(page, '是');
+}
+
+export async function openSettings(page) {
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '設定');
 }
 
 export async function playHand(page, { winner, loser, fan }) {

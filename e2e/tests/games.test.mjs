@@ -4,19 +4,14 @@ import { mkdtemp, writeFile, readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
+import { phone } from '../lib/harness.mjs';
 import {
   session, newPhone, openApp, totals, modal, answer, playHand, outlet, button, tagged, synced, screenshot,
-  accessibilityProblems,
+  accessibilityProblems, resetGame,
 } from '../lib/app.mjs';
 
 const text = async (locator) => (await locator.textContent()).trim();
 const cells = (page) => page.locator('.cell:not([inert]):not([inert] *)');
-
-async function reset(page) {
-  await outlet(page, 'btnMenu').tap();
-  await answer(page, '重置');
-  await answer(page, '是');
-}
 
 // The four rows of the settle-up: name, points, money, as the player reads them.
 async function settleRows(page) {
@@ -115,7 +110,7 @@ test('an evening settled, kept, backed up, cleared and restored', async (t) => {
   assert.deepEqual(await accessibilityProblems(page), []);
   await backToCounter(page);
 
-  await reset(page);
+  await resetGame(page);
   await playHand(page, { winner: '玩家丙', loser: '玩家乙', fan: 2 });
   await openFinishedGames(page);
   const games = cells(page);
@@ -189,4 +184,90 @@ test('files that are no backup are refused and the stored bytes stay as they wer
   await backToCounter(page);
   assert.deepEqual(await totals(page), [8, 0, -8, 0]);
   assert.deepEqual(problems, []);
+});
+
+// The phones the app is tried on, portrait and one landscape.
+const phones = [
+  { width: 320, height: 568 }, { width: 375, height: 667 }, { width: 390, height: 844 },
+  { width: 412, height: 915 }, { width: 844, height: 390 },
+];
+
+// What of the screen on top a player could not read: a control, or the
+// glyphs of a text, past the viewport's edges, or a text cut short in its
+// box. Where the page or a list scrolls, what lies below or above is in
+// reach; past the sides never is. A text's box may be wider than its glyphs, so a text is judged
+// by where its glyphs are drawn.
+async function unreadable(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    const width = innerWidth, height = innerHeight;
+    const shown = (el) => {
+      const style = getComputedStyle(el);
+      const box = el.getBoundingClientRect();
+      return style.visibility !== 'hidden' && style.display !== 'none' && box.width > 0 && box.height > 0;
+    };
+    // Past the top or foot is in reach where the page or a box around scrolls.
+    const scrolling = (box) => ['auto', 'scroll'].includes(getComputedStyle(box).overflowY) &&
+      box.scrollHeight > box.clientHeight + 1;
+    const scrollsWithin = (el) => {
+      for (let box = el.parentElement; box; box = box.parentElement) if (scrolling(box)) return true;
+      return false;
+    };
+    const pageScrolls = document.scrollingElement.scrollHeight > innerHeight + 1;
+    for (const el of document.querySelectorAll('.window .v:not([data-covered]):not([data-covered] *)')) {
+      if (!shown(el) || el.closest('.modal')) continue;
+      const texty = el.classList.contains('label') || el.classList.contains('button');
+      let box = el.getBoundingClientRect();
+      if (texty && el.textContent.trim()) {
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        box = range.getBoundingClientRect();
+      }
+      const name = `${el.className} "${(el.textContent || '').trim().slice(0, 24)}"`;
+      const scrolled = pageScrolls || scrollsWithin(el);
+      if (box.left < -1 || box.right > width + 1) faults.push(`${name} runs past a side`);
+      if (!scrolled && (box.top < -1 || box.bottom > height + 1)) faults.push(`${name} runs past the top or foot`);
+      if (texty && el.textContent.trim() && el.scrollWidth > el.clientWidth + 1) faults.push(`${name} is cut short`);
+    }
+    return faults;
+  });
+}
+
+test('every games screen is whole and readable on each phone', async (t) => {
+  const { server, browser } = await session(t);
+  for (const size of phones) {
+    const context = await browser.newContext({ ...phone, viewport: size });
+    const { page, problems } = await openApp(context, server.url);
+    const at = `${size.width}×${size.height}`;
+    await playHand(page, { winner: '玩家甲', loser: '玩家丙', fan: 3 });
+    await playHand(page, { winner: '玩家丁', loser: '自摸', fan: 5 });
+    await resetGame(page);
+    await playHand(page, { winner: '玩家乙', loser: '玩家甲', fan: 2 });
+    const seen = {};
+    const look = async (name) => {
+      seen[name] = await unreadable(page);
+      if (size.width === 320 || size.width === 844) await screenshot(page, `games-${name}-${at}`);
+    };
+    for (const name of ['結算', '圖表', '統計']) {
+      await outlet(page, 'btnRecord').tap();
+      await button(page, name).tap();
+      await look(name);
+      await backToCounter(page);
+    }
+    await openFinishedGames(page);
+    await look('往績');
+    await cells(page).first().tap();
+    await look('一局');
+    for (const name of ['結算', '圖表', '統計']) {
+      await button(page, name).tap();
+      await look(`一局${name}`);
+      await button(page, '返回').tap();
+    }
+    const chart = page.locator('.chart:not([inert] *) svg');
+    assert.equal(await chart.count(), 0, 'the chart closed with its screen');
+    await backToCounter(page);
+    for (const [name, faults] of Object.entries(seen)) assert.deepEqual(faults, [], `${name} at ${at}`);
+    assert.deepEqual(problems, [], at);
+    await context.close();
+  }
 });

@@ -2,6 +2,7 @@
 
 #include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
+#include "games/Backup.h"
 #include "platform/ads/BannerView.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -92,6 +93,8 @@ void TilewiseViewController::viewDidLoad()
     }
     store::SchemaResult schema = store::prepareSchema(*m_db);
     m_scoreType = schema.scoreType;
+    // Before the names and the halving switch are read.
+    games::finishRestore(*m_db);
     store::Timestamps::seedFromStore(*m_db);
 
     m_numPlayers = 4;

@@ -1,11 +1,13 @@
 #include "games/Backup.h"
 
 #include "app/PreferenceKeys.h"
+#include "games/Archive.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
 #include "store/WriteGroup.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -213,14 +215,16 @@ bool copyDurably(const std::string& from, const std::string& to)
     return std::fclose(out) == 0 && ok;
 }
 
+// The names in force are written even where the player never changed them,
+// so a restore brings back the defaults too.
 void writePreferences(db::Database& backup)
 {
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
     store::WriteGroup group(backup);
     group.run("create table backupPreference (key text, value)");
-    for (const char* key : prefs::kNameKeys)
-        if (auto name = defaults.stringForKey(key))
-            group.run("insert into backupPreference values (?, ?)", {key, *name});
+    const std::array<std::string, 4> names = prefs::playerNames();
+    for (std::size_t i = 0; i < 4; ++i)
+        group.run("insert into backupPreference values (?, ?)", {prefs::kNameKeys[i], names[i]});
     group.run("insert into backupPreference values (?, ?)",
               {prefs::kIsDivideChiMoScoreBy2, defaults.boolForKey(prefs::kIsDivideChiMoScoreBy2) ? 1 : 0});
     for (int i = 0; i < 4; ++i) {
@@ -232,10 +236,13 @@ void writePreferences(db::Database& backup)
 }
 
 // The backup's preferences, by the keys this app knows; any other row is
-// ignored. They are applied only once the store has been swapped.
+// ignored. A name the backup lacks (a file of an older version, which kept
+// only names the player had typed) goes back to its default.
 std::vector<std::function<void(foundation::UserDefaults&)>> readPreferences(db::Database& backup)
 {
     std::vector<std::function<void(foundation::UserDefaults&)>> apply;
+    for (const char* nameKey : prefs::kNameKeys)
+        apply.push_back([key = std::string(nameKey)](auto& d) { d.removeObjectForKey(key); });
     db::ResultSet rs = backup.executeQuery("SELECT key, value, typeof(value) AS kind FROM backupPreference");
     while (rs.next()) {
         std::string key = rs.stringForColumn("key").value_or("");
@@ -311,57 +318,44 @@ std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::st
     return staged;
 }
 
+// The rename is the one moment the restore takes place: the preferences
+// travel inside the swapped store and leave it once they are set, here or,
+// after a stop in between, at the next start.
 bool applyRestore(const StagedRestore& staged, const std::string& storePath)
 {
     std::string incoming = storePath + ".restore";
     removeQuietly(incoming);
     if (!copyDurably(staged.path, incoming))
         return false;
-    std::vector<std::function<void(foundation::UserDefaults&)>> preferences;
-    {
-        // The store keeps no table that only carries the preferences.
-        db::Database restored(incoming);
-        if (!restored.open()) {
-            removeQuietly(incoming);
-            return false;
-        }
-        preferences = readPreferences(restored);
-        restored.executeUpdate("drop table if exists backupPreference");
-        restored.close();
-    }
-    // The preferences first: a stop between the two steps leaves the names
-    // of the backup over the old store, as a settings change can, and never
-    // a restored store under names it did not have.
-    auto& defaults = foundation::UserDefaults::standardUserDefaults();
-    std::vector<std::pair<std::string, std::optional<foundation::DefaultsValue>>> before;
-    for (const char* key : prefs::kNameKeys)
-        before.emplace_back(key, defaults.objectForKey(key));
-    before.emplace_back(prefs::kIsDivideChiMoScoreBy2, defaults.objectForKey(prefs::kIsDivideChiMoScoreBy2));
-    for (int i = 0; i < 4; ++i)
-        before.emplace_back("score" + std::to_string(i), defaults.objectForKey("score" + std::to_string(i)));
-    for (auto& apply : preferences)
-        apply(defaults);
-    defaults.synchronize();
     std::error_code error;
     fs::rename(incoming, storePath, error);
     if (error) {
-        for (auto& [key, value] : before) {
-            if (value)
-                defaults.setObject(key, *value);
-            else
-                defaults.removeObjectForKey(key);
-        }
-        defaults.synchronize();
         removeQuietly(incoming);
         return false;
     }
     removeQuietly(staged.path);
-    // The swapped file was not written through SQLite: rewrite it through it
-    // once, so a copy kept elsewhere (the browser's) learns every page.
     db::Database swapped(storePath);
-    if (swapped.open())
+    if (swapped.open()) {
+        finishRestore(swapped);
+        // The swapped file was not written through SQLite: rewrite it through
+        // it once, so a copy kept elsewhere (the browser's) learns every page.
         swapped.executeUpdate("VACUUM");
+    }
     swapped.close();
+    return true;
+}
+
+bool finishRestore(db::Database& store)
+{
+    if (!hasTable(store, "backupPreference"))
+        return false;
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    for (auto& apply : readPreferences(store))
+        apply(defaults);
+    if (!defaults.synchronize())
+        return false;
+    // The store keeps no table that only carries the preferences.
+    store.executeUpdate("drop table backupPreference");
     return true;
 }
 

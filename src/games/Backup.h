@@ -36,6 +36,11 @@ std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::st
 // swap happened; the store is either the old one or the backup, never half.
 bool applyRestore(const StagedRestore& staged, const std::string& storePath);
 
+// Sets the preferences a swapped-in backup still carries and removes them
+// from the store: a stop after the swap leaves them there for the next start
+// to set. False when the store carries none (or they could not be set).
+bool finishRestore(db::Database& store);
+
 // A path in the temporary folder (which no store lives in) of this process
 // alone, so that two processes never write the same file.
 std::string temporaryPath(const std::string& name);

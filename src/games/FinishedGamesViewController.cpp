@@ -156,6 +156,9 @@ std::shared_ptr<ui::TableViewCell> FinishedGamesViewController::cellForRowAtInde
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "FinishedGame");
         cell->textLabel()->setFont(ui::Font::boldSystemFontOfSize(15));
         cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(12));
+        // Four names and totals take two lines on a narrow phone; cut to one,
+        // the last player's total (often the winner's) was lost.
+        cell->detailTextLabel()->setNumberOfLines(2);
     }
     if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < m_games.size()) {
         const GameSummary& game = m_games[static_cast<std::size_t>(indexPath.row)];

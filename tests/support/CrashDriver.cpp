@@ -1,6 +1,10 @@
 #include "support/CrashDriver.h"
 
 #include "counter/TilewiseViewController.h"
+#include "games/FinishedGameViewController.h"
+#include "games/FinishedGamesViewController.h"
+#include "platform/db/Database.h"
+#include "platform/foundation/FileTransfer.h"
 #include "platform/backend/HeadlessDriver.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -20,7 +24,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <unistd.h>
+
+// Only the driver executable defines it (it replaces the C library's file
+// calls); a driver forked from a test has no stops.
+extern "C" void tilewiseStopAtWrite(long n) __attribute__((weak));
 
 namespace {
 
@@ -58,6 +68,12 @@ bool typeName(const std::shared_ptr<ui::TextField>& field, const std::string& na
     if (field && field->text() == name)
         return true;
     return require(field && player.typeText(*field, name), "typing a name", why);
+}
+
+// Beside the store, so that a copy of the documents folder carries it.
+std::string backupPath(TilewiseViewController& counter)
+{
+    return (std::filesystem::path(counter.db()->path()).parent_path() / "crash-backup.sqlite").string();
 }
 
 void appendStepCount(int fd, long steps)
@@ -99,8 +115,80 @@ bool CrashDriver::perform(const CrashOp& op, std::string& why)
     case CrashOpKind::PaidSelfDraw:
     case CrashOpKind::Undo: return playOtherKind(op, why);
     case CrashOpKind::Rules: return changeRules(op, why);
+    case CrashOpKind::Backup: return backUp(why);
+    case CrashOpKind::Restore: return restore(why);
+    case CrashOpKind::FinishedDeletion: return deleteFinishedGame(op, why);
     }
     return false;
+}
+
+bool CrashDriver::openFinishedGames(std::string& why)
+{
+    if (!tapView(m_counter.btnRecord(), "the record button", why))
+        return false;
+    auto list = m_counter.recordViewControlClass();
+    return require(list != nullptr, "the record list", why) &&
+           tapView(controlWithAction(*list->view(), "btnFinishedGames:"), "往績", why) &&
+           require(dynamic_cast<games::FinishedGamesViewController*>(list->gameScreen.get()) != nullptr,
+                   "the finished games", why);
+}
+
+bool CrashDriver::closeFinishedGames(std::string& why)
+{
+    auto list = m_counter.recordViewControlClass();
+    return tapView(controlWithAction(*list->gameScreen->view(), "btnReturn:"), "the finished games' return", why) &&
+           tapView(controlWithAction(*list->view(), "btnReturn:"), "the list's return button", why);
+}
+
+// The player keeps the downloaded file; it is put beside the store by a new
+// file and a rename, so a kill leaves the older backup or the newer one whole.
+bool CrashDriver::backUp(std::string& why)
+{
+    foundation::clearSavedFilesForTesting();
+    if (!openFinishedGames(why))
+        return false;
+    auto& screen = *m_counter.recordViewControlClass()->gameScreen;
+    if (!tapView(controlWithAction(*screen.view(), "btnBackup:"), "備份", why) || !answer("備份", "確定", why) ||
+        !require(foundation::savedFilesForTesting().size() == 1, "the saved backup", why))
+        return false;
+    const std::string path = backupPath(m_counter);
+    {
+        std::ofstream out(path + ".new", std::ios::binary | std::ios::trunc);
+        out << foundation::savedFilesForTesting()[0].bytes;
+        if (!require(static_cast<bool>(out.flush()), "writing the backup", why))
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(path + ".new", path, error);
+    return require(!error, "keeping the backup", why) && closeFinishedGames(why);
+}
+
+// After the swap the counter screen's view comes back without the list.
+bool CrashDriver::restore(std::string& why)
+{
+    if (!openFinishedGames(why))
+        return false;
+    auto& screen = *m_counter.recordViewControlClass()->gameScreen;
+    const std::string path = backupPath(m_counter);
+    if (!tapView(controlWithAction(*screen.view(), "btnRestore:"), "還原", why) ||
+        !require(foundation::isChoosingFileForTesting(), "the file choice", why))
+        return false;
+    foundation::deliverChosenFileForTesting(path);
+    return answer("還原備份", "是", why);
+}
+
+bool CrashDriver::deleteFinishedGame(const CrashOp& op, std::string& why)
+{
+    if (!openFinishedGames(why))
+        return false;
+    auto& screen = dynamic_cast<games::FinishedGamesViewController&>(*m_counter.recordViewControlClass()->gameScreen);
+    if (!require(screen.tvGames() && player.tapRow(*screen.tvGames(), ui::IndexPath::forRow(op.index, 0)),
+                 "the finished game's row", why))
+        return false;
+    auto game = screen.child();
+    return require(game != nullptr, "the finished game", why) &&
+           tapView(controlWithAction(*game->view(), "btnDelete:"), "刪除", why) && answer("刪除牌局", "是", why) &&
+           closeFinishedGames(why);
 }
 
 bool CrashDriver::tapFan(int fan, std::string& why)
@@ -248,6 +336,11 @@ int runCrashDriver(int argc, char** argv)
     const std::uint32_t seed = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
     const long start = std::strtol(argv[4], nullptr, 10);
     const long steps = argc > 5 ? std::strtol(argv[5], nullptr, 10) : 1000000;
+    const long stopAtWrite = argc > 6 ? std::strtol(argv[6], nullptr, 10) : 0;
+    if (stopAtWrite > 0 && !tilewiseStopAtWrite) {
+        std::fprintf(stderr, "this driver cannot stop at a write\n");
+        return 4;
+    }
     int logFd = ::open(argv[3], O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (logFd < 0)
         return 2;
@@ -264,7 +357,12 @@ int runCrashDriver(int argc, char** argv)
     for (long step = start; step < start + steps; ++step) {
         CrashOp op = CrashModel::makeOp(seed, step, state);
         std::string why;
-        if (!driver.perform(op, why)) {
+        if (stopAtWrite > 0)
+            tilewiseStopAtWrite(step == start ? stopAtWrite : 0);
+        bool done = driver.perform(op, why);
+        if (stopAtWrite > 0)
+            tilewiseStopAtWrite(0);
+        if (!done) {
             std::fprintf(stderr, "step %ld (%s): %s refused\n", step, CrashModel::describe(op).c_str(), why.c_str());
             return 3;
         }

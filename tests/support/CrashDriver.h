@@ -35,12 +35,20 @@ private:
     bool playOtherKind(const CrashOp& op, std::string& why);
     bool changeRules(const CrashOp& op, std::string& why);
     bool openSettings(std::string& why);
+    // 往績 over the record list, and back to the counter screen.
+    bool openFinishedGames(std::string& why);
+    bool closeFinishedGames(std::string& why);
+    bool backUp(std::string& why);
+    bool restore(std::string& why);
+    bool deleteFinishedGame(const CrashOp& op, std::string& why);
 
     // Not owned: the running app's root controller.
     TilewiseViewController& m_counter;
 };
 
-// The driver executable: argv documents-dir seed step-log start-step [steps].
-// Plays steps from start-step on and appends the count of committed steps to
-// the log after each one.
+// The driver executable: argv documents-dir seed step-log start-step [steps
+// [stop-at-write]]. Plays steps from start-step on and appends the count of
+// committed steps to the log after each one. With stop-at-write n > 0 the
+// process kills itself at the n-th write of the first step (a file written,
+// created, truncated, renamed or removed), before that write happens.
 int runCrashDriver(int argc, char** argv);

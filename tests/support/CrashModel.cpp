@@ -132,6 +132,9 @@ void applySettings(CrashState& state, const CrashOp& op)
 
 void applyReset(CrashState& state)
 {
+    // The archive keeps the game it ends when a hand (a draw too) was played in it.
+    if (!state.hands.empty())
+        state.finished.insert(state.finished.begin(), CrashFinished{state.totals, static_cast<int>(state.hands.size())});
     // The new game keeps the rules.
     state.hands.clear();
     state.totals.fill(0);
@@ -260,8 +263,14 @@ CrashOp CrashModel::makeOp(std::uint32_t seed, long step, const CrashState& stat
     } else if (roll < 97) {
         op.kind = CrashOpKind::HalvingToggle;
         op.halving = !state.halving;
-    } else {
+    } else if (roll < 98 || (roll == 98 && state.finished.empty())) {
         op.kind = CrashOpKind::Reset;
+    } else if (roll == 98) {
+        op.kind = CrashOpKind::FinishedDeletion;
+        op.index = rng.below(static_cast<int>(state.finished.size()));
+    } else {
+        // A restore of the newest backup, or a new backup.
+        op.kind = state.backup.state && rng.below(2) == 0 ? CrashOpKind::Restore : CrashOpKind::Backup;
     }
     return op;
 }
@@ -295,6 +304,20 @@ void CrashModel::apply(CrashState& state, const CrashOp& op)
         rebuild(state);
         break;
     case CrashOpKind::Reset: applyReset(state); break;
+    case CrashOpKind::Backup: {
+        CrashState copy = state;
+        copy.backup = {};
+        state.backup.state = std::make_shared<const CrashState>(std::move(copy));
+        break;
+    }
+    case CrashOpKind::Restore: {
+        // The backup file stays where it was and can be restored again.
+        CrashBackup kept = state.backup;
+        state = *kept.state;
+        state.backup = kept;
+        break;
+    }
+    case CrashOpKind::FinishedDeletion: state.finished.erase(state.finished.begin() + op.index); break;
     }
 }
 
@@ -347,7 +370,7 @@ std::string CrashModel::describe(const CrashOp& op)
 {
     static const char* const kinds[] = {"hand", "wind", "round", "wheel", "correction", "deletion",
                                         "settings", "halving", "reset", "draw", "false win", "paid self-draw",
-                                        "undo", "rules"};
+                                        "undo", "rules", "backup", "restore", "finished deletion"};
     std::ostringstream out;
     out << kinds[static_cast<int>(op.kind)] << " w" << op.winIdx << " l" << op.loserIdx << " f" << op.fan << " i"
         << op.index << " d" << op.delta << " t" << op.scoreType;
@@ -370,5 +393,9 @@ std::string CrashModel::describe(const CrashState& state)
     out << ", list names";
     for (const auto& name : state.listNames)
         out << " [" << name << "]";
+    out << ", finished";
+    for (const auto& game : state.finished)
+        out << " [" << game.totals[0] << " " << game.totals[1] << " " << game.totals[2] << " " << game.totals[3]
+            << " in " << game.hands << "]";
     return out.str();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,24 @@ struct CrashRules {
     bool operator==(const CrashRules&) const = default;
 };
 
+// A game that a reset kept, newest first in CrashState::finished.
+struct CrashFinished {
+    std::array<int, 4> totals{};
+    int hands = 0;
+
+    bool operator==(const CrashFinished&) const = default;
+};
+
+struct CrashState;
+
+// What the newest backup file holds. The app does not show it, so it never
+// tells two states apart.
+struct CrashBackup {
+    std::shared_ptr<const CrashState> state;
+
+    bool operator==(const CrashBackup&) const { return true; }
+};
+
 struct CrashState {
     std::vector<CrashHand> hands;
     std::array<int, 4> totals{};
@@ -50,13 +69,15 @@ struct CrashState {
     // list shows (the newest names snapshot).
     std::array<std::string, 4> names;
     std::array<std::string, 4> listNames;
+    std::vector<CrashFinished> finished;
+    CrashBackup backup;
 
     bool operator==(const CrashState&) const = default;
 };
 
 enum class CrashOpKind {
     Hand, WindButton, RoundButton, WheelTurn, Correction, Deletion, Settings, HalvingToggle, Reset,
-    Draw, FalseWin, PaidSelfDraw, Undo, Rules,
+    Draw, FalseWin, PaidSelfDraw, Undo, Rules, Backup, Restore, FinishedDeletion,
 };
 
 struct CrashOp {
@@ -64,7 +85,7 @@ struct CrashOp {
     int winIdx = 0;
     int loserIdx = 0;
     int fan = 1;
-    // The wheel, or the listed hand.
+    // The wheel, the listed hand, or the finished game (newest first).
     int index = 0;
     int delta = 0;
     int scoreType = 0;
