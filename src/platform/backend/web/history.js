@@ -41,10 +41,26 @@ mergeInto(LibraryManager.library, {
       }
       // Closed by its own button: drop the entries it held, so Forward
       // cannot bring back a screen that has gone.
-      if (TWHistory.at > depth) {
-        TWHistory.heading = depth;
-        history.go(depth - TWHistory.at);
-      }
+      if (TWHistory.at > depth) TWHistory.dropAfterPaint();
+    },
+
+    // Going back through history delays the frame that shows the closed
+    // screen; the entries can be dropped once it has painted. A push never
+    // waits: the entry must be there before the player can press Back.
+    dropping: false,
+    dropAfterPaint: function () {
+      if (TWHistory.dropping) return;
+      TWHistory.dropping = true;
+      requestAnimationFrame(function () {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function () {
+          TWHistory.dropping = false;
+          if (TWHistory.heading !== null || TWHistory.at <= TWHistory.depth) return;
+          TWHistory.heading = TWHistory.depth;
+          history.go(TWHistory.depth - TWHistory.at);
+        };
+        channel.port2.postMessage(0);
+      });
     },
 
     popped: function (e) {
