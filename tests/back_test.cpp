@@ -15,6 +15,7 @@
 #include "records/RecordViewControlClass.h"
 #include "settings/SettingViewController.h"
 #include "support/CounterFixture.h"
+#include "support/ViewSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,6 @@
 #include <vector>
 
 namespace {
-
-std::shared_ptr<ui::Button> shownButtonTitled(ui::View& root, const std::string& title)
-{
-    if (root.isHidden())
-        return nullptr;
-    if (auto button = std::dynamic_pointer_cast<ui::Button>(root.shared_from_this()))
-        if (button->titleForState(ui::ControlState::Normal) == title)
-            return button;
-    for (auto& child : root.subviews())
-        if (auto found = shownButtonTitled(*child, title))
-            return found;
-    return nullptr;
-}
 
 bool isShown(ui::ViewController& controller)
 {

@@ -4,6 +4,17 @@
 // read from the batch. Wheels, tables, modal layers and the player's input
 // each have their own library beside this one.
 mergeInto(LibraryManager.library, {
+  // Runs `fn` once the frame being prepared has been painted: a message
+  // posted from the frame's callback arrives after the paint. Work that the
+  // player need not wait for (a history entry, a store write) goes here so
+  // a tap's frame is not held up by it. Frames stop in a hidden page.
+  $TWAfterPaint: function (fn) {
+    requestAnimationFrame(function () {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = fn;
+      channel.port2.postMessage(0);
+    });
+  },
   $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
   // The DOM renderer must be in place before main builds the first view.
   $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',

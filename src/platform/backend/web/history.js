@@ -4,7 +4,7 @@
 // open. C++ decides what Back does and how deep the stack is; this only keeps
 // the entries in step with that depth.
 mergeInto(LibraryManager.library, {
-  $TWHistory__deps: ['tw_back'],
+  $TWHistory__deps: ['tw_back', '$TWAfterPaint'],
   $TWHistory: {
     // The entry the page stands on (0 is the page's own) and the depth C++
     // last reported.
@@ -51,15 +51,11 @@ mergeInto(LibraryManager.library, {
     dropAfterPaint: function () {
       if (TWHistory.dropping) return;
       TWHistory.dropping = true;
-      requestAnimationFrame(function () {
-        var channel = new MessageChannel();
-        channel.port1.onmessage = function () {
-          TWHistory.dropping = false;
-          if (TWHistory.heading !== null || TWHistory.at <= TWHistory.depth) return;
-          TWHistory.heading = TWHistory.depth;
-          history.go(TWHistory.depth - TWHistory.at);
-        };
-        channel.port2.postMessage(0);
+      TWAfterPaint(function () {
+        TWHistory.dropping = false;
+        if (TWHistory.heading !== null || TWHistory.at <= TWHistory.depth) return;
+        TWHistory.heading = TWHistory.depth;
+        history.go(TWHistory.depth - TWHistory.at);
       });
     },
 

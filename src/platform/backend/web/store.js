@@ -10,7 +10,7 @@
 // never writes it back, a damaged store is never overwritten, and a second
 // instance opens nothing until the first goes away.
 mergeInto(LibraryManager.library, {
-  $TWStore__deps: ['$FS', '$TWNotice', '$TWLock'],
+  $TWStore__deps: ['$FS', '$TWNotice', '$TWLock', '$TWAfterPaint'],
   $TWStore__postset: 'TWStore.install();',
   $TWStore: {
     lockName: 'tilewise-store',
@@ -323,12 +323,7 @@ mergeInto(LibraryManager.library, {
       var go = function () { if (TWStore.soon !== null) TWStore.saveNow(); };
       // Frames stop in a page that is not drawn: the timer saves anyway.
       TWStore.soon = setTimeout(go, 100);
-      // A message posted from the frame's callback arrives once it painted.
-      requestAnimationFrame(function () {
-        var channel = new MessageChannel();
-        channel.port1.onmessage = go;
-        channel.port2.postMessage(0);
-      });
+      TWAfterPaint(go);
     },
     saveNow: function () {
       if (TWStore.soon !== null) { clearTimeout(TWStore.soon); TWStore.soon = null; }
