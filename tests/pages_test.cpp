@@ -75,13 +75,25 @@ std::string firstValue(db::Database& db, const char* sql)
     return rs.next() ? rs.stringForColumnIndex(0).value_or("") : "";
 }
 
-class PagesTest : public ::testing::Test {
+bool exists(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file)
+        std::fclose(file);
+    return file != nullptr;
+}
+
+// Each case with the journal as a file (native) and in memory (the browser).
+class PagesTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(db::PageTracking::install());
+        db::Database::setJournalInMemory(GetParam());
         ASSERT_TRUE(db.open());
     }
+
+    void TearDown() override { db::Database::setJournalInMemory(false); }
 
     void run(const std::string& sql) { ASSERT_TRUE(db.executeUpdate(sql)) << sql << ": " << db.lastErrorMessage(); }
 
@@ -102,7 +114,7 @@ protected:
 
 } // namespace
 
-TEST_F(PagesTest, ACopyOfTheTakenPagesIsTheFileAfterEveryWriteGroup)
+TEST_P(PagesTest, ACopyOfTheTakenPagesIsTheFileAfterEveryWriteGroup)
 {
     struct Step {
         const char* what;
@@ -151,7 +163,7 @@ TEST_F(PagesTest, ACopyOfTheTakenPagesIsTheFileAfterEveryWriteGroup)
     EXPECT_EQ(firstValue(opened, "PRAGMA integrity_check"), "ok");
 }
 
-TEST_F(PagesTest, OnlyWholeWriteGroupsAreTaken)
+TEST_P(PagesTest, OnlyWholeWriteGroupsAreTaken)
 {
     store::prepareSchema(db);
     db::PageTracking::take(db.path());
@@ -173,7 +185,7 @@ TEST_F(PagesTest, OnlyWholeWriteGroupsAreTaken)
     EXPECT_TRUE(db::PageTracking::take(db.path()).empty()) << "taken once";
 }
 
-TEST_F(PagesTest, WritesBeforeAReopenAreStillTaken)
+TEST_P(PagesTest, WritesBeforeAReopenAreStillTaken)
 {
     store::prepareSchema(db);
     PageCopy copy;
@@ -188,8 +200,24 @@ TEST_F(PagesTest, WritesBeforeAReopenAreStillTaken)
     EXPECT_EQ(firstValue(db, "SELECT count(*) FROM score"), "10");
 }
 
-TEST_F(PagesTest, AFileNeverWrittenHasNothingToTake)
+TEST_P(PagesTest, AFileNeverWrittenHasNothingToTake)
 {
     EXPECT_TRUE(db::PageTracking::take(docs.file("absent.db")).empty());
     EXPECT_FALSE(db::PageTracking::hasChanges(docs.file("absent.db")));
 }
+
+TEST_P(PagesTest, TheJournalIsAFileOnlyWhereAsked)
+{
+    store::prepareSchema(db);
+    const std::string journal = db.path() + "-journal";
+    ASSERT_TRUE(db.beginTransaction());
+    run("insert into accuScore (player1, gameId, time) values (1, 'G', 1)");
+    EXPECT_EQ(exists(journal), !GetParam());
+    ASSERT_TRUE(db.rollback());
+    EXPECT_FALSE(exists(journal));
+    EXPECT_EQ(firstValue(db, "SELECT count(*) FROM accuScore"), "0");
+    EXPECT_EQ(firstValue(db, "PRAGMA journal_mode"), GetParam() ? "memory" : "delete");
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, PagesTest, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InMemory" : "AsAFile"; });

@@ -10,6 +10,18 @@
 
 namespace db {
 
+namespace {
+
+bool& journalInMemory()
+{
+    static bool inMemory = false;
+    return inMemory;
+}
+
+} // namespace
+
+void Database::setJournalInMemory(bool inMemory) { journalInMemory() = inMemory; }
+
 void Database::Deleter::operator()(sqlite3* connection) const
 {
     sqlite3_close_v2(connection);
@@ -37,6 +49,9 @@ bool Database::open()
         m_connection.reset();
         return false;
     }
+    // A connection that keeps its journal file works just as well, only slower.
+    if (journalInMemory())
+        sqlite3_exec(raw, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
     return true;
 }
 

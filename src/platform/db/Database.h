@@ -28,6 +28,11 @@ public:
     // Creates the file when absent. A file that is not a database is refused
     // and left as it is.
     bool open();
+    // For the connections opened afterwards: the rollback journal is kept in
+    // memory instead of a file beside the store. Only for stores whose lasting
+    // copy is kept elsewhere and takes whole write groups alone (the
+    // browser's), since a journal file there could never be read after a stop.
+    static void setJournalInMemory(bool inMemory);
     // Closes every result still open on this connection.
     void close();
     bool isOpen() const;

@@ -320,7 +320,11 @@ PageTracking::Changes PageTracking::take(const std::string& path)
     Changes changes;
     if (!underlying)
         return changes;
-    auto found = files().find(fullPath(path));
+    // The paths changedFiles gives are full already; resolving one again
+    // would look up each of its folders in the file system.
+    auto found = files().find(path);
+    if (found == files().end())
+        found = files().find(fullPath(path));
     if (found == files().end() || found->second.writers > 0 || found->second.dirty.empty())
         return changes;
     changes.pages.assign(found->second.dirty.begin(), found->second.dirty.end());

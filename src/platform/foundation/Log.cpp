@@ -1,4 +1,5 @@
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLine.h"
 
 #include <cstdio>
 #include <vector>
@@ -83,7 +84,7 @@ void log(std::string_view format, std::initializer_list<FormatArg> args)
         sink()(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    detail::writeLogLine(line);
 }
 
 void setLogSink(LogSink s)

@@ -1,5 +1,6 @@
 #include "platform/backend/web/StorePages.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/PageTracking.h"
 #include "platform/db/StoreWrites.h"
 
@@ -15,7 +16,14 @@ void tw_store_damaged();
 
 namespace backend {
 
-void StorePages::install() { db::PageTracking::install(); }
+// The pages leave SQLite's file only after a whole write group, and the file
+// itself is gone after a stop: a journal file beside it would be written and
+// deleted on every group for nothing.
+void StorePages::install()
+{
+    db::PageTracking::install();
+    db::Database::setJournalInMemory(true);
+}
 
 void StorePages::persist()
 {

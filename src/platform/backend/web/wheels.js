@@ -75,28 +75,45 @@ mergeInto(LibraryManager.library, {
 
     // The title is laid out in the span C++ gave the wheel (clear of what is
     // drawn over it), in a smaller font only when it cannot fit in bold.
+    // A row whose text and span are as they were is left alone: a redraw
+    // after a hand asks for every row, and each write restyles the row.
     setTitle: function (e, text, span) {
-      e.textContent = text;
+      var key = span ? span[0] + ',' + span[1] : '';
+      if (e.twTitle === text && e.twTitleSpan === key) return;
+      if (e.twTitle !== text) e.textContent = text;
+      e.twTitle = text;
       var size = TWWheels.font;
       if (span) {
-        e.style.left = span[0] + 'px';
-        e.style.width = span[1] + 'px';
-        e.style.right = 'auto';
+        if (e.twTitleSpan !== key) {
+          e.style.left = span[0] + 'px';
+          e.style.width = span[1] + 'px';
+          e.style.right = 'auto';
+        }
         var needed = TWWheels.textWidth(text);
         if (needed > span[1]) size = Math.max(1, Math.floor(2 * size * span[1] / needed) / 2);
       }
+      e.twTitleSpan = key;
       e.style.fontSize = size === TWWheels.font ? '' : size + 'px';
     },
 
     // The width of the text in the selected row's bold face, measured
-    // without laying out the page.
+    // without laying out the page. The rows show a few hundred totals in an
+    // evening, each measured once.
+    widths: null,
     textWidth: function (text) {
       var m = TWWheels.measure;
       if (!m) {
         m = TWWheels.measure = document.createElement('canvas').getContext('2d');
         m.font = 'bold ' + TWWheels.font + 'px ' + getComputedStyle(document.body).fontFamily;
+        TWWheels.widths = new Map();
       }
-      return m.measureText(text).width;
+      var width = TWWheels.widths.get(text);
+      if (width === undefined) {
+        if (TWWheels.widths.size >= 4096) TWWheels.widths.clear();
+        width = m.measureText(text).width;
+        TWWheels.widths.set(text, width);
+      }
+      return width;
     },
 
     settle: function (picker, c, pos) {
