@@ -3,7 +3,8 @@
 // for "確定", a CPU profile of the page's own work (wasm functions named
 // from the link's symbol map) and a trace of the main thread from the click
 // to the frame after it painted, summed by the browser's own event names.
-// Writes bench/output/tap-trace.json and prints the largest items.
+// Writes bench/output/tap-trace.json (with RAW=1 the profiles and the trace
+// events too) and prints the largest items.
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { serve, launch, phone, distDir } from '../../e2e/lib/harness.mjs';
@@ -120,6 +121,7 @@ try {
   const settle = () => page.evaluate(() => new Promise((ok) => setTimeout(ok, 350)));
   const cdp = await context.newCDPSession(page);
   const result = {};
+  await mkdir(outputDir, { recursive: true });
   // One phase per kind of tap: profile it, then trace it.
   for (const kind of ['fan', 'confirm']) {
     await cdp.send('Profiler.enable');
@@ -162,9 +164,9 @@ try {
     await cdp.send('Tracing.end');
     await done;
     cdp.removeAllListeners('Tracing.dataCollected');
+    if (process.env.RAW) await writeFile(resolve(outputDir, `tap-raw-${kind}.json`), JSON.stringify({ profiles: profiled, trace: chunks }));
     result[kind] = { profileMsPerTap: { self: per(merged.self), total: per(merged.total) }, trace: traceSummary(chunks, hands) };
   }
-  await mkdir(outputDir, { recursive: true });
   await writeFile(resolve(outputDir, 'tap-trace.json'), JSON.stringify(result, null, 2));
   for (const [kind, r] of Object.entries(result)) {
     console.log(`== ${kind}: click → painted ${r.trace.clickToPaintedMs} ms over ${r.trace.taps} taps`);
