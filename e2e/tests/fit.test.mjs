@@ -116,7 +116,7 @@ test('a finger dragging a wheel moves it by rows of 36 points, at any scale', as
   }
 });
 
-test('a rotation re-scales the screens as they were built, and nothing under the safe areas', async (t) => {
+test('a rotation re-scales the screens, and nothing under the safe areas', async (t) => {
   const { server, browser } = await session(t);
   const context = await browser.newContext(phoneOf(phones[2]));
   const page = await context.newPage();
@@ -143,7 +143,7 @@ test('a rotation re-scales the screens as they were built, and nothing under the
   await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
   const turned = await page.locator('.window').boundingBox();
   near(turned.x, 59 + (785 - 320) / 2, 'centred beside the notch');
-  near(turned.height, 763 / 1.21875, 'keeps its points');
+  near(turned.height, 460, 'as tall as the layouts and no taller');
   await expectReachable(page, ['12番'], 'landscape counter');
   await outlet(page, 'btnRecord').tap();
   await expectReachable(page, ['返回', '往績'], 'landscape list');
@@ -155,6 +155,57 @@ test('a rotation re-scales the screens as they were built, and nothing under the
   await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 390);
   await playHand(page, { winner: '玩家甲', loser: '自摸', fan: 1 });
   assert.deepEqual(await totals(page), [6, -2, -2, -2]);
+  assert.deepEqual(problems, []);
+});
+
+// Where the player sees nothing of the app: the box's own black around the
+// window. Sampled along the viewport's foot.
+const uncoveredFoot = (page) => page.evaluate(() => [0.1, 0.5, 0.9].filter((f) => {
+  const hit = document.elementFromPoint(innerWidth * f, innerHeight - 2);
+  return !hit || !hit.closest('.window');
+}).length);
+
+// Every touch pad as large as 44 CSS px or its view, whichever is more, and no larger.
+const oversizedPads = (page) => page.evaluate(() => Array.from(document.querySelectorAll('.window .pad'))
+  .filter((p) => p.getClientRects().length)
+  .map((p) => ({ pad: p.getBoundingClientRect(), view: p.twFor.getBoundingClientRect(), name: p.twFor.textContent }))
+  .filter(({ pad, view }) => pad.width > Math.max(44, view.width) + 0.5 || pad.height > Math.max(44, view.height) + 0.5)
+  .map(({ pad, name }) => `${name} ${pad.width.toFixed(1)}×${pad.height.toFixed(1)}`));
+
+test('opened in landscape and turned upright, the screens shown fill the new height and their pads follow at once', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[4])), server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await outlet(page, 'btnRecord').tap();
+  await expectReachable(page, ['返回', '往績'], 'landscape list');
+
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 390);
+  // 844 px at 1.21875 px a point: the list, the counter under it and the window take all of it.
+  near((await page.locator('.window').boundingBox()).height, 844, 'window');
+  const list = button(page, '往績').locator('xpath=..');
+  const shown = await list.boundingBox();
+  near(shown.y + shown.height, 844, 'the list reaches the foot');
+  near((await button(page, '返回').boundingBox()).y + 8 * 1.21875 + 36 * 1.21875, 844, 'its buttons at the foot');
+  assert.equal(await uncoveredFoot(page), 0, 'black below the list');
+  // No tap since the turn: the pads are already those of the new scale.
+  assert.deepEqual(await oversizedPads(page), []);
+  await screenshot(page, 'fit-turned-upright-list');
+
+  await button(page, '返回').tap();
+  const banner = await page.locator('.window [data-class="BannerView"]').boundingBox();
+  near(banner.y + banner.height, 844 + 1.21875, 'the banner at the foot, one point past it');
+  assert.equal(await uncoveredFoot(page), 0, 'black below the counter');
+  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 1 });
+  // [8, −8, 0, 0] and then [−2, 6, −2, −2].
+  assert.deepEqual(await totals(page), [6, -2, -2, -2]);
+
+  // And sideways again: the screens shrink back to the layouts' 460 points and scroll.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
+  near((await page.locator('.window').boundingBox()).height, 460, 'window sideways');
+  assert.deepEqual(await oversizedPads(page), []);
+  await expectReachable(page, ['12番', '選單'], 'landscape counter');
   assert.deepEqual(problems, []);
 });
 

@@ -8,6 +8,7 @@
 #include "platform/db/StoreWrites.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/ModalView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
@@ -70,7 +71,7 @@ void showAt(const ScreenFit& fit)
 void DomRenderer::install()
 {
     auto viewport = viewportSize();
-    auto fit = ScreenFit::atStart(viewport, layoutSize);
+    auto fit = ScreenFit::forViewport(viewport, layoutSize);
     if (viewport.height > 0)
         ui::Screen::setMainScreenSize(fit.size);
     showAt(fit);
@@ -78,13 +79,21 @@ void DomRenderer::install()
     StorePages::install();
 }
 
-// The screens already built keep their points; only the scale follows.
+// A rotation or a resized window: the display takes the viewport's new
+// height, the screens shown are fitted to it again, and the batch that
+// shows them carries the touch areas of the new scale at once.
 void DomRenderer::viewportChanged()
 {
-    ui::Size built = ui::Screen::mainScreenSize().value_or(layoutSize);
-    if (ui::Window* window = ui::Application::shared().keyWindow())
-        built = window->frame().size;
-    showAt(ScreenFit::afterResize(viewportSize(), built));
+    auto viewport = viewportSize();
+    auto fit = ScreenFit::forViewport(viewport, layoutSize);
+    auto& application = ui::Application::shared();
+    if (viewport.height > 0 && ui::Screen::mainScreenSize() != fit.size) {
+        ui::Screen::setMainScreenSize(fit.size);
+        if (ui::Window* window = application.keyWindow())
+            ui::FittedScreens::refit(*window);
+    }
+    showAt(fit);
+    application.renderer().flush();
 }
 
 void DomRenderer::viewChanged(ui::View& view, unsigned changes)
