@@ -120,3 +120,45 @@ test('Back closes each games screen as its 返回 does', async (t) => {
   assert.equal(page.url(), server.url);
   assert.deepEqual(problems, []);
 });
+
+// Escape, then what the player sees once the step has been answered.
+async function escape(page) {
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.querySelector('.modal.leaving'));
+  return onScreen(page);
+}
+
+test('Escape closes each screen laid over the counter as its return or cancel button does', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await newPhone(browser), server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+
+  await outlet(page, 'btnRecord').tap();
+  await swipeLeft(page, page.locator('.cell').first());
+  await page.locator('.del').tap();
+  assert.equal(await escape(page), 'list');
+  for (const title of ['結算', '圖表', '統計', '往績']) {
+    await button(page, title).tap();
+    assert.equal(await onScreen(page), 'game screen', title);
+    assert.equal(await escape(page), 'list', title);
+  }
+  assert.equal(await escape(page), 'counter');
+  // The entries the screens held are gone: nothing to go Forward to, and
+  // Escape on the counter itself does nothing.
+  await page.waitForFunction(() => history.state && history.state.tw === 0);
+  await page.goForward();
+  assert.equal(await escape(page), 'counter');
+  assert.equal(page.url(), server.url);
+
+  // In settings, from inside a name being typed: 取消, so the name is dropped.
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '設定');
+  await outlet(page, 'txtName0').fill('阿明');
+  await outlet(page, 'btnRules').tap();
+  assert.equal(await escape(page), 'settings');
+  await outlet(page, 'txtName0').focus();
+  assert.equal(await escape(page), 'counter');
+  assert.equal(await outlet(page, 'segName').getByRole('radio').first().textContent(), '玩家甲');
+  assert.deepEqual(await totals(page), [8, -8, 0, 0]);
+  assert.deepEqual(problems, []);
+});

@@ -59,6 +59,12 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // As its own return or cancel button would: the entries it held are
+    // dropped once its frame has painted, as after a tap on that button.
+    escape: function () {
+      if (TWHistory.depth > 0) _tw_back();
+    },
+
     popped: function (e) {
       var to = e.state && typeof e.state.tw === 'number' ? e.state.tw : 0;
       if (TWHistory.heading !== null && to === TWHistory.heading) {
