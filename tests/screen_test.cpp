@@ -139,6 +139,9 @@ TEST_F(ScreenTest, EveryScreenShownFollowsTheDisplaysNewHeight)
                 EXPECT_EQ(child->frame().maxY(), c.height - 8);
         }
         expectCovers(*list.editRecordViewCtrl->view(), "editor");
+        // Drawn in that order, the editor on top.
+        EXPECT_EQ(ui::FittedScreens::shownIn(*launched().window),
+                  (std::vector<ui::View*>{&screenView(), list.view().get(), list.editRecordViewCtrl->view().get()}));
     }
 }
 

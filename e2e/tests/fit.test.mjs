@@ -209,6 +209,38 @@ test('opened in landscape and turned upright, the screens shown fill the new hei
   assert.deepEqual(problems, []);
 });
 
+// How far the page's box is scrolled, and whether the screen's title (its
+// topmost text) is in the player's sight.
+const openedAt = (page, title) => page.evaluate((t) => {
+  const label = Array.from(document.querySelectorAll('.window .label'))
+    .find((l) => l.textContent === t && !l.closest('[data-covered]'));
+  const r = label.getBoundingClientRect();
+  return { scrolled: document.querySelector('#app > .screen').scrollTop, titleInSight: r.top >= 0 && r.bottom <= innerHeight };
+}, title);
+
+test('in landscape the games screens open at their top, and the list with its newest hand in sight', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[4])), server.url);
+  for (let i = 0; i < 9; ++i) await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 1 });
+  // Scrolled down to a fan first, as a player in landscape does.
+  await playHand(page, { winner: '玩家丁', loser: '玩家丙', fan: 12 });
+  await outlet(page, 'btnRecord').tap();
+  const newest = await page.locator('.cell').last().evaluate((c) => {
+    const r = c.getBoundingClientRect();
+    return { text: c.innerText.replace(/\s+/g, ' '), inSight: r.top >= 0 && r.bottom <= innerHeight };
+  });
+  assert.match(newest.text, /玩家丁食胡，玩家丙出銃，12番/);
+  assert.equal(newest.inSight, true, 'the newest hand in sight');
+
+  for (const [screen, title] of [['結算', '結算'], ['圖表', '走勢'], ['統計', '統計'], ['往績', '往績']]) {
+    // Its button lies at the list's foot, below the fold: the tap scrolls there.
+    await button(page, screen).tap();
+    assert.deepEqual(await openedAt(page, title), { scrolled: 0, titleInSight: true }, screen);
+    await button(page, '返回').tap();
+  }
+  assert.deepEqual(problems, []);
+});
+
 test('a keyboard that shrinks the viewport for a name leaves the screen\'s scale alone', async (t) => {
   const { server, browser } = await session(t);
   const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[2])), server.url);

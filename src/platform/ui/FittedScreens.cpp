@@ -53,6 +53,16 @@ void follow(View& view, double grown)
     }
 }
 
+void collectShown(View& view, std::vector<View*>& shown)
+{
+    if (view.isHidden())
+        return;
+    if (findFitted(view))
+        shown.push_back(&view);
+    for (const auto& child : view.subviews())
+        collectShown(*child, shown);
+}
+
 void fitTo(View& root, double height)
 {
     Rect frame = root.frame();
@@ -98,6 +108,13 @@ void FittedScreens::refit(Window& window)
         if (auto view = screen.view.lock())
             fitTo(*view, Screen::fittedHeight(screen.layoutHeight));
     }
+}
+
+std::vector<View*> FittedScreens::shownIn(Window& window)
+{
+    std::vector<View*> shown;
+    collectShown(window, shown);
+    return shown;
 }
 
 } // namespace ui

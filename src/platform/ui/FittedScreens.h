@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace ui {
 
 class View;
@@ -17,6 +19,10 @@ public:
     // After the main screen's size changed: the window and every fitted
     // screen still alive take the new display's height.
     static void refit(Window& window);
+
+    // The fitted screens shown in the window, in drawing order: the one on
+    // top comes last.
+    static std::vector<View*> shownIn(Window& window);
 };
 
 } // namespace ui

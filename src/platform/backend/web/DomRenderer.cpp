@@ -198,6 +198,25 @@ void DomRenderer::describeCover(json& batch)
     batch["top"] = top ? top->id() : 0;
     batch["back"] = application.backDepth();
     describeTouchAreas(batch);
+    describeOpenedScreen(batch);
+}
+
+// A screen laid over another opens at its top, wherever the page had been
+// scrolled to reach the button that opened it; a screen shown again when
+// the one above it closes stays where it was.
+void DomRenderer::describeOpenedScreen(json& batch)
+{
+    std::set<std::uint64_t> shown;
+    ui::View* top = nullptr;
+    if (ui::Window* window = ui::Application::shared().keyWindow()) {
+        for (ui::View* screen : ui::FittedScreens::shownIn(*window)) {
+            shown.insert(screen->id());
+            top = screen;
+        }
+    }
+    if (top && !m_shownScreens.contains(top->id()))
+        batch["opened"] = top->id();
+    m_shownScreens = std::move(shown);
 }
 
 // The page draws each area that reaches past its view's frame as a pad of

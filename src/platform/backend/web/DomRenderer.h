@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <vector>
 
 namespace backend {
@@ -44,11 +45,13 @@ private:
     void describeChanges(nlohmann::json& batch);
     void describeCover(nlohmann::json& batch);
     void describeTouchAreas(nlohmann::json& batch);
+    void describeOpenedScreen(nlohmann::json& batch);
     void persistIfStoreWritten();
 
     std::map<std::uint64_t, Pending> m_pending;
     std::vector<nlohmann::json> m_events; // detach, destroy, modal, focus: in order
     std::uint64_t m_shownWindow = 0;
+    std::set<std::uint64_t> m_shownScreens; // the fitted screens of the last batch
     unsigned long long m_persistedWrites = 0;
     bool m_flushing = false;
 };

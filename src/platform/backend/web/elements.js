@@ -71,6 +71,7 @@ mergeInto(LibraryManager.library, {
         });
         if ('top' in batch) TWModals.cover(batch.top);
         if (batch.hit) TWInput.pads(batch.hit);
+        if (batch.opened) TWDom.screen.scrollTo(0, 0);
       } finally {
         TWDom.applying = false;
       }
