@@ -292,6 +292,16 @@ test('with a 24-px minimum font the segment titles end in an ellipsis and every 
     assert.ok(l.within && (!l.clipped || l.ellipsis), JSON.stringify(l));
   }
   assert.ok(looks.some((l) => l.clipped), 'some titles no longer fit and end in an ellipsis');
+  // The rules line (14 points high) is drawn whole inside its frame, clear of
+  // the row below, and ends in an ellipsis where it is too long.
+  const rules = await outlet(page, 'lblRules').evaluate((l) => {
+    const text = l.querySelector('.lt'), r = text.getBoundingClientRect(), frame = l.getBoundingClientRect();
+    const below = document.querySelector('[data-outlet="segName"]').getBoundingClientRect();
+    return { inFrame: r.top >= frame.top - 0.5 && r.bottom <= frame.bottom + 0.5 && r.left >= frame.left - 0.5 &&
+      r.right <= frame.right + 0.5, clearOfBelow: r.bottom <= below.top + 0.5,
+      whole: text.scrollWidth <= text.clientWidth || getComputedStyle(text).textOverflow === 'ellipsis' };
+  });
+  assert.deepEqual(rules, { inFrame: true, clearOfBelow: true, whole: true });
   await screenshot(page, 'fit-font24-counter');
 
   await outlet(page, 'segName').getByRole('radio', { name: '玩家甲', exact: true }).tap();
