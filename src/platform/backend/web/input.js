@@ -149,12 +149,13 @@ mergeInto(LibraryManager.library, {
       if (w) { TWWheels.key(e, w); return; }
       if (TWModals.open()) {
         if (e.key === 'Tab') TWModals.keepFocus(e);
-        else if (e.key === 'Escape') TWModals.escape();
+        // Handled here, so no close watcher answers the same key again.
+        else if (e.key === 'Escape') { e.preventDefault(); TWModals.escape(); }
         else if (e.key === 'Enter') TWModals.enter(e);
         return;
       }
       // Escape is the keyboard's Back on a screen laid over the counter.
-      if (e.key === 'Escape') { TWHistory.escape(); return; }
+      if (e.key === 'Escape') { e.preventDefault(); TWHistory.escape(); return; }
       var cell = e.target.closest && e.target.closest('.cell');
       if (cell) TWTables.key(e, cell);
     },
