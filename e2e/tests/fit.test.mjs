@@ -221,7 +221,14 @@ const openedAt = (page, title) => page.evaluate((t) => {
 test('in landscape the games screens open at their top, and the list with its newest hand in sight', async (t) => {
   const { server, browser } = await session(t);
   const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[4])), server.url);
-  for (let i = 0; i < 9; ++i) await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 1 });
+  // With a hand or two the rows fit the list, which opens at its top, its heading in sight.
+  for (let i = 0; i < 2; ++i) await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 1 });
+  await outlet(page, 'btnRecord').tap();
+  await page.locator('.cell').nth(1).waitFor();
+  assert.equal(await page.evaluate(() => document.querySelector('#app > .screen').scrollTop), 0);
+  assert.ok((await page.locator('.table .th').first().boundingBox()).y >= 0, 'the heading in sight');
+  await button(page, '返回').tap();
+  for (let i = 2; i < 9; ++i) await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 1 });
   // Scrolled down to a fan first, as a player in landscape does.
   await playHand(page, { winner: '玩家丁', loser: '玩家丙', fan: 12 });
   await outlet(page, 'btnRecord').tap();
