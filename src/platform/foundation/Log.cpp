@@ -1,5 +1,4 @@
 #include "platform/foundation/Log.h"
-#include "platform/foundation/LogLine.h"
 
 #include <cstdio>
 #include <vector>
@@ -84,7 +83,7 @@ void log(std::string_view format, std::initializer_list<FormatArg> args)
         sink()(line);
         return;
     }
-    detail::writeLogLine(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void setLogSink(LogSink s)
