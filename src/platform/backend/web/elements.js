@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
       channel.port2.postMessage(0);
     });
   },
-  $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
+  $TWDom__deps: ['$TWFiles', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
   // The DOM renderer must be in place before main builds the first view.
   $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',
   $TWDom: {
@@ -198,7 +198,7 @@ mergeInto(LibraryManager.library, {
       el.style.fontWeight = op.b ? 'bold' : '';
     },
 
-    // An image from the bundle's file system, as a data address: a blob
+    // An image of the app's built-in resources, as a data address: a blob
     // address costs a round trip to the browser for each image at start. A
     // stretchable one keeps its caps and stretches the pixel after them.
     image: function (target, img) {
@@ -226,7 +226,7 @@ mergeInto(LibraryManager.library, {
       var url = TWDom.urls.get(path);
       if (url) return url;
       var bytes;
-      try { bytes = FS.readFile(path); } catch (e) { bytes = new Uint8Array(0); }
+      try { bytes = TWFiles.read(path); } catch (e) { bytes = new Uint8Array(0); }
       var text = '';
       for (var i = 0; i < bytes.length; i += 0x8000)
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
