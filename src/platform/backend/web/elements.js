@@ -17,10 +17,15 @@ mergeInto(LibraryManager.library, {
   },
   $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
   // The DOM renderer must be in place before main builds the first view.
-  $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',
+  // The images start decoding as soon as the runtime runs, while the store
+  // may still be loading; those that arrive later start before main.
+  $TWDom__postset: 'addOnPreRun(function () { TWDom.decodeImages(); });' +
+    'addOnPreMain(function () { TWDom.decodeImages(); _tw_install_dom_renderer(); });',
   $TWDom: {
     // Filled in start(): the library keeps plain data only.
     els: null,
+    // Each image's data address by path, and the decodes the first screen
+    // waits for; filled from the first image on (url()).
     urls: null,
     decodes: null,
     root: null,
@@ -38,8 +43,7 @@ mergeInto(LibraryManager.library, {
       if (TWDom.started) return;
       TWDom.started = true;
       TWDom.els = new Map();
-      TWDom.urls = new Map();
-      TWDom.decodes = [];
+      TWDom.images();
       TWDom.app = document.getElementById('app');
       // The screens scroll inside the app's box when taller (or wider) than
       // it; alerts and sheets lie over the box, not over the scrolled screen.
@@ -219,7 +223,23 @@ mergeInto(LibraryManager.library, {
       s.borderImageSlice = img.t + ' ' + right + ' ' + bottom + ' ' + img.l + ' fill';
     },
 
+    imageDirectory: '/resources/images',
+    decodeImages: function () {
+      var names;
+      try { names = FS.readdir(TWDom.imageDirectory); } catch (e) { return; }
+      names.forEach(function (name) {
+        if (name !== '.' && name !== '..') TWDom.url(TWDom.imageDirectory + '/' + name);
+      });
+    },
+
+    images: function () {
+      if (TWDom.urls) return;
+      TWDom.urls = new Map();
+      TWDom.decodes = [];
+    },
+
     url: function (path) {
+      TWDom.images();
       var url = TWDom.urls.get(path);
       if (url) return url;
       var bytes;
@@ -230,8 +250,8 @@ mergeInto(LibraryManager.library, {
       var type = /\.gif$/i.test(path) ? 'image/gif' : 'image/png';
       url = 'data:' + type + ';base64,' + btoa(text);
       TWDom.urls.set(path, url);
-      // Decoded from the moment the image is first drawn, while the rest of
-      // the first screen is still being built.
+      // Decoded from the moment the runtime runs (decodeImages) or the image
+      // is first drawn, while the rest of the first screen is still built.
       if (!TWDom.revealing) {
         var img = new Image();
         img.src = url;

@@ -36,9 +36,10 @@ mergeInto(LibraryManager.library, {
     requested: 0,
     damagedBytes: null,
 
-    // The lock and the IndexedDB read start with the script, while the wasm
-    // is still fetched and compiled; what they found goes into the file
-    // system once the runtime runs, and main waits for it.
+    // The lock and the IndexedDB open start with the page's first script
+    // (early.js), the read once the lock is held, all while the wasm is
+    // still fetched and compiled; what they found goes into the file system
+    // once the runtime runs, and main waits for it.
     install: function () {
       TWStore.load();
       addOnPreRun(function () {
@@ -125,6 +126,19 @@ mergeInto(LibraryManager.library, {
         clearTimeout(timer);
         done(err, db);
       }
+      function opened(db) {
+        // The browser may close the connection (storage cleared, disk
+        // trouble); the next save opens a new one.
+        db.onclose = function () { if (TWStore.db === db) TWStore.db = null; };
+        db.onversionchange = function () { db.close(); if (TWStore.db === db) TWStore.db = null; };
+        finish(null, db);
+      }
+      // The page's first script (early.js) may have opened it already.
+      var early = window.tilewiseEarly && window.tilewiseEarly.open;
+      if (early) {
+        early(function (err, db) { if (err) finish(err); else opened(db); });
+        return;
+      }
       var req;
       try { req = factory.open(TWStore.dbName, 1); } catch (e) { finish('unreadable'); return; }
       req.onupgradeneeded = function () {
@@ -133,14 +147,7 @@ mergeInto(LibraryManager.library, {
         if (!db.objectStoreNames.contains('heads')) db.createObjectStore('heads');
         if (!db.objectStoreNames.contains('aside')) db.createObjectStore('aside', { autoIncrement: true });
       };
-      req.onsuccess = function () {
-        var db = req.result;
-        // The browser may close the connection (storage cleared, disk
-        // trouble); the next save opens a new one.
-        db.onclose = function () { if (TWStore.db === db) TWStore.db = null; };
-        db.onversionchange = function () { db.close(); if (TWStore.db === db) TWStore.db = null; };
-        finish(null, db);
-      };
+      req.onsuccess = function () { opened(req.result); };
       req.onerror = function (e) { e.preventDefault(); finish('unreadable'); };
       req.onblocked = function () {};
     },
@@ -477,6 +484,17 @@ mergeInto(LibraryManager.library, {
             return new Promise(function () {});
           }).catch(function () { refused(); });
         };
+        // The page's first script (early.js) may have asked already.
+        var early = window.tilewiseEarly && window.tilewiseEarly.lock;
+        if (early) {
+          window.tilewiseEarly.lock = null;
+          early.then(function (answer) {
+            if (answer === 'granted') { granted(); return; }
+            refused();
+            if (answer === 'refused') request({ mode: 'exclusive' });
+          });
+          return;
+        }
         request({ mode: 'exclusive', ifAvailable: true });
         return;
       }
