@@ -68,6 +68,7 @@ run: web
 bench: native web browser-deps
 	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@node bench/web/measure.mjs
+	@node bench/web/store.mjs
 
 # Lighthouse (mobile, median of 3 runs) on the app as `make run` serves it;
 # Lighthouse is a bench-only npm package, run against Debian's Chromium.

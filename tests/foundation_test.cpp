@@ -1,6 +1,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DefaultsStorage.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Random.h"
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <set>
@@ -511,4 +513,72 @@ TEST(DefaultsStorage, RecordsFromThePageReadAsTypedValues)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DefaultsStorage::decodeRecords(c.records), c.expected);
     }
+}
+
+// What the page's batches and the preferences are written with: members and
+// items separated once, text escaped, bytes that are not UTF-8 shown as
+// U+FFFD (one for each bad sequence, the byte that broke it read anew), and
+// numbers in digits that read back as the same number.
+TEST(JsonText, WritesValidJsonForAnyTextAndNumber)
+{
+    using foundation::JsonText;
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* quoted;
+    };
+    const Case texts[] = {
+        {"plain and Chinese", "a 玩家", "\"a 玩家\""},
+        {"quotes, backslash, short escapes", "\"\\\b\f\n\r\t", R"("\"\\\b\f\n\r\t")"},
+        {"other control bytes", std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+        {"a NUL byte", std::string("a\0b", 3), "\"a\\u0000b\""},
+        {"a byte that starts nothing", "a\xff" "b", "\"a\xEF\xBF\xBD" "b\""},
+        {"a lone continuation byte", "\x80", "\"\xEF\xBF\xBD\""},
+        {"a sequence broken by ASCII", "\xE2\x28\xA1", "\"\xEF\xBF\xBD(\xEF\xBF\xBD\""},
+        {"a sequence cut short at the end", "ok\xE2\x82", "\"ok\xEF\xBF\xBD\""},
+        {"an overlong form", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"an overlong three-byte form", "\xE0\x80\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"a surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"the last code point", "\xF4\x8F\xBF\xBF", "\"\xF4\x8F\xBF\xBF\""},
+    };
+    for (const Case& c : texts) {
+        SCOPED_TRACE(c.what);
+        JsonText out;
+        out.value(c.text);
+        EXPECT_EQ(out.text(), c.quoted);
+    }
+
+    struct Number {
+        double value;
+        const char* text;
+    };
+    const Number numbers[] = {
+        {0, "0"}, {-0.0, "-0"}, {1.5, "1.5"}, {-320, "-320"}, {0.1, "0.10000000000000001"},
+        {1e21, "1e+21"}, {std::numeric_limits<double>::infinity(), "null"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+    };
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(n.text);
+        JsonText out;
+        out.value(n.value);
+        EXPECT_EQ(out.text(), n.text);
+    }
+
+    JsonText nested;
+    nested.beginObject().key("id").value(std::uint64_t{18446744073709551615ULL}).key("k").value("view");
+    nested.key("kids").beginArray().value(1).value(-2).beginArray().endArray().beginObject().endObject().endArray();
+    nested.key("on").value(true).key("bg").null().key("raw").raw(R"({"a":1})").endObject();
+    EXPECT_EQ(nested.text(), R"({"id":18446744073709551615,"k":"view","kids":[1,-2,[],{}],"on":true,"bg":null,"raw":{"a":1}})");
+}
+
+// The preferences file: one member a line in key order, as it always was.
+TEST(DefaultsStorage, EncodesOneMemberALine)
+{
+    using foundation::DefaultsStorage;
+    using foundation::DefaultsValue;
+    EXPECT_EQ(DefaultsStorage::encode({}), "{}");
+    EXPECT_EQ(DefaultsStorage::encode({{"score0", DefaultsValue(-1200)}, {"name0", DefaultsValue("玩\"家")},
+                                       {"halved", DefaultsValue(true)}, {"bad", DefaultsValue("\xff")}}),
+              "{\n  \"bad\": \"\xEF\xBF\xBD\",\n  \"halved\": true,\n  \"name0\": \"玩\\\"家\",\n  \"score0\": -1200\n}");
 }

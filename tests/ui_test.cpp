@@ -9,7 +9,9 @@
 #include "platform/ui/CompiledLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutFile.h"
 #include "platform/ui/LayoutLoader.h"
+#include "platform/ui/LayoutValues.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
@@ -490,21 +492,33 @@ TEST(ColorScheme, LayoutColoursNameTheirDarkCounterpartAfterASlash)
 // text would give it, and anything cut short, left over or malformed refused.
 TEST(CompiledLayout, ReadsTheTreeAndRefusesWhatIsNotOneWholeTree)
 {
-    using nlohmann::json;
+    using ui::LayoutValue;
+    auto list = [](std::initializer_list<LayoutValue> items) {
+        LayoutValue result = LayoutValue::array();
+        for (const LayoutValue& item : items)
+            result.append(item);
+        return result;
+    };
+    auto members = [](std::initializer_list<std::pair<const char*, LayoutValue>> entries) {
+        LayoutValue result = LayoutValue::object();
+        for (const auto& [key, value] : entries)
+            result.set(key, value);
+        return result;
+    };
     const std::string magic = "TWL1";
     const std::string oneAndAHalf("d\x00\x00\x00\x00\x00\x00\xf8\x3f", 9);
     struct Case {
         const char* what;
         std::string bytes;
-        std::optional<json> expected;
+        std::optional<LayoutValue> expected;
     };
     const Case cases[] = {
         {"an object with text and an integer", magic + "o\x02\x04viewo\x01\x05" "class" "s\x06UIView\x03tagi\x0e",
-         json::parse(R"({"view": {"class": "UIView"}, "tag": 7})")},
-        {"negative integers", magic + "a\x03i\x01i\x03i\xc7\x01", json::parse("[-1, -2, -100]")},
-        {"a double", magic + oneAndAHalf, json(1.5)},
-        {"null, true, false", magic + "a\x03ntf", json::parse("[null, true, false]")},
-        {"a key given twice keeps the last", magic + "o\x02\x01ki\x02\x01ki\x04", json::parse(R"({"k": 2})")},
+         members({{"view", members({{"class", LayoutValue::text("UIView")}})}, {"tag", LayoutValue::integer(7)}})},
+        {"negative integers", magic + "a\x03i\x01i\x03i\xc7\x01", list({LayoutValue::integer(-1), LayoutValue::integer(-2), LayoutValue::integer(-100)})},
+        {"a double", magic + oneAndAHalf, LayoutValue::real(1.5)},
+        {"null, true, false", magic + "a\x03ntf", list({LayoutValue(), LayoutValue::boolean(true), LayoutValue::boolean(false)})},
+        {"a key given twice keeps the last", magic + "o\x02\x01ki\x02\x01ki\x04", members({{"k", LayoutValue::integer(2)}})},
         {"no bytes", "", std::nullopt},
         {"another form", "TWL2n", std::nullopt},
         {"no value", magic, std::nullopt},
@@ -529,7 +543,7 @@ TEST(CompiledLayout, ReadsTheTreeAndRefusesWhatIsNotOneWholeTree)
 
 // The build's compiler of layouts and the web build's reader agree: every
 // layout in resources/, compiled as the web build compiles it, reads back as
-// the tree its JSON text gives.
+// the tree its JSON text gives natively.
 TEST(CompiledLayout, EveryLayoutReadsBackAsItsJsonTree)
 {
     namespace fs = std::filesystem;
@@ -546,7 +560,10 @@ TEST(CompiledLayout, EveryLayoutReadsBackAsItsJsonTree)
         std::ifstream json(entry.path()), compiled(fs::path(out.path()) / (entry.path().stem().string() + ".layout"),
                                                    std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(compiled)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(ui::CompiledLayout::decode(bytes), nlohmann::json::parse(json));
+        std::string text((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
+        auto tree = ui::LayoutFile::read(text, ui::LayoutValues(entry.path().stem().string()));
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(ui::CompiledLayout::decode(bytes), tree);
         ++compared;
     }
     EXPECT_GT(compared, 0);

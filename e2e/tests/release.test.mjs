@@ -56,16 +56,28 @@ async function origin() {
 }
 
 // A browser on a profile of its own that the test can kill outright.
+// The whole browser dies, its renderer and helpers too: a helper left
+// behind keeps writing into the profile while it is being removed.
+function killGroup(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  const ended = new Promise((ok) => child.once('exit', ok));
+  try { process.kill(-child.pid, 'SIGKILL'); } catch { child.kill('SIGKILL'); }
+  return ended;
+}
+
+// A helper that was already going away may still hold the folder for a moment.
+const removeProfile = (profile) => rm(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+
 async function startBrowser(profile) {
   const child = spawn(chromiumPath(), ['--headless=new', '--no-sandbox', '--remote-debugging-port=0', `--user-data-dir=${profile}`, ...launchArgs, 'about:blank'],
-    { stdio: ['ignore', 'ignore', 'pipe'] });
+    { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const ws = await new Promise((ok, no) => {
     let text = '';
     child.stderr.on('data', (d) => { text += d; const m = text.match(/DevTools listening on (ws:\S+)/); if (m) ok(m[1]); });
     child.on('exit', () => no(new Error('chromium ended: ' + text)));
   });
   const browser = await chromium.connectOverCDP(ws);
-  return { browser, context: browser.contexts()[0], kill: () => { child.kill('SIGKILL'); return new Promise((ok) => child.once('exit', ok)); } };
+  return { browser, context: browser.contexts()[0], kill: () => killGroup(child) };
 }
 
 // The hashed files the page loaded, and which build each belongs to.
@@ -122,7 +134,7 @@ test('a new release reaches a returning player whole, even when the browser dies
     assert.equal(builds.size, 1, `killed after ${killAfter} files: one whole build, not ${[...builds]}`);
     assert.deepEqual(await totals(page), shown, `killed after ${killAfter} files`);
     await run.kill();
-    await rm(profile, { recursive: true, force: true });
+    await removeProfile(profile);
   }
 });
 
@@ -132,7 +144,7 @@ test('a new build waits for the player between hands, then the page runs it whol
   const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
   const site = await origin();
   const run = await startBrowser(profile);
-  t.after(async () => { await run.kill(); await site.close(); await rm(profile, { recursive: true, force: true }); });
+  t.after(async () => { await run.kill(); await site.close(); await removeProfile(profile); });
   const page = await openControlled(run.context, site.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();

@@ -1,5 +1,7 @@
 #include "platform/foundation/DefaultsStorage.h"
 
+#include "platform/foundation/JsonText.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -36,13 +38,14 @@ bool decodeMember(const nlohmann::json& member, DefaultsValue& out)
     return false;
 }
 
-nlohmann::json encodeValue(const DefaultsValue& value)
+void appendValue(std::string& out, const DefaultsValue& value)
 {
     if (value.isBool())
-        return value.asBool();
-    if (value.isInteger())
-        return value.asInteger();
-    return value.asText();
+        out += value.asBool() ? "true" : "false";
+    else if (value.isInteger())
+        out += std::to_string(value.asInteger());
+    else
+        JsonText::appendQuoted(out, value.asText());
 }
 
 // "<n>:" then n bytes, taken off the front of `rest`.
@@ -105,13 +108,21 @@ DefaultsValues DefaultsStorage::decode(std::string_view json)
     return values;
 }
 
+// One member a line, indented by two; invalid UTF-8 is replaced, never refused.
 std::string DefaultsStorage::encode(const DefaultsValues& values)
 {
-    nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : values)
-        document[key] = encodeValue(value);
-    // Replace invalid UTF-8 rather than abort: the dump would otherwise throw.
-    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (values.empty())
+        return "{}";
+    std::string text = "{\n";
+    for (const auto& [key, value] : values) {
+        if (text.size() > 2)
+            text += ",\n";
+        text += "  ";
+        JsonText::appendQuoted(text, key);
+        text += ": ";
+        appendValue(text, value);
+    }
+    return text + "\n}";
 }
 
 } // namespace foundation

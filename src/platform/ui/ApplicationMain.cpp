@@ -19,7 +19,7 @@ namespace {
 // The window takes only the plain view keys; it has no owner of its own.
 class NoOwner : public OutletOwner {};
 
-std::shared_ptr<Window> makeWindow(const LayoutValues& values, const nlohmann::json& file, const std::string& name)
+std::shared_ptr<Window> makeWindow(const LayoutValues& values, const LayoutValue& file, const std::string& name)
 {
     auto window = Window::create();
     if (const auto* node = values.object(file, "window")) {
@@ -29,7 +29,7 @@ std::shared_ptr<Window> makeWindow(const LayoutValues& values, const nlohmann::j
     return window;
 }
 
-std::shared_ptr<ViewController> makeRootController(const LayoutValues& values, const nlohmann::json* node,
+std::shared_ptr<ViewController> makeRootController(const LayoutValues& values, const LayoutValue* node,
                                                    const std::string& name)
 {
     if (!node) {
@@ -53,14 +53,14 @@ std::shared_ptr<ViewController> makeRootController(const LayoutValues& values, c
 
 // On a display of known size the window fills it, yet never cuts off the
 // root screen's layout.
-void fitWindowToScreen(Window& window, const LayoutValues& values, const nlohmann::json* rootNode)
+void fitWindowToScreen(Window& window, const LayoutValues& values, const LayoutValue* rootNode)
 {
     if (!Screen::mainScreenSize())
         return;
     double rootHeight = 0;
     if (rootNode) {
-        auto view = rootNode->find("view");
-        if (view != rootNode->end() && view->is_object())
+        const LayoutValue* view = rootNode->find("view");
+        if (view && view->isObject())
             rootHeight = values.rect(*view, "frame").value_or(Rect()).height();
     }
     Rect frame = window.frame();

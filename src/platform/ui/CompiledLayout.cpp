@@ -59,28 +59,28 @@ public:
         return result;
     }
 
-    std::optional<nlohmann::json> value(int depth)
+    std::optional<LayoutValue> value(int depth)
     {
         if (depth > kMaxDepth || atEnd())
             return std::nullopt;
         switch (m_bytes[m_at++]) {
-        case 'n': return nlohmann::json(nullptr);
-        case 't': return nlohmann::json(true);
-        case 'f': return nlohmann::json(false);
+        case 'n': return LayoutValue();
+        case 't': return LayoutValue::boolean(true);
+        case 'f': return LayoutValue::boolean(false);
         case 'i': {
             auto zigzag = varint();
             if (!zigzag)
                 return std::nullopt;
             auto magnitude = static_cast<std::int64_t>(*zigzag >> 1);
-            return nlohmann::json((*zigzag & 1) ? -magnitude - 1 : magnitude);
+            return LayoutValue::integer((*zigzag & 1) ? -magnitude - 1 : magnitude);
         }
         case 'd': {
             auto result = number();
-            return result ? std::optional<nlohmann::json>(*result) : std::nullopt;
+            return result ? std::optional<LayoutValue>(LayoutValue::real(*result)) : std::nullopt;
         }
         case 's': {
             auto result = text();
-            return result ? std::optional<nlohmann::json>(std::move(*result)) : std::nullopt;
+            return result ? std::optional<LayoutValue>(LayoutValue::text(std::move(*result))) : std::nullopt;
         }
         case 'a': return array(depth);
         case 'o': return object(depth);
@@ -96,33 +96,33 @@ private:
         return n && *n <= m_bytes.size() - m_at ? n : std::nullopt;
     }
 
-    std::optional<nlohmann::json> array(int depth)
+    std::optional<LayoutValue> array(int depth)
     {
         auto n = count();
         if (!n)
             return std::nullopt;
-        auto result = nlohmann::json::array();
+        auto result = LayoutValue::array();
         for (std::uint64_t i = 0; i < *n; ++i) {
             auto item = value(depth + 1);
             if (!item)
                 return std::nullopt;
-            result.push_back(std::move(*item));
+            result.append(std::move(*item));
         }
         return result;
     }
 
-    std::optional<nlohmann::json> object(int depth)
+    std::optional<LayoutValue> object(int depth)
     {
         auto n = count();
         if (!n)
             return std::nullopt;
-        auto result = nlohmann::json::object();
+        auto result = LayoutValue::object();
         for (std::uint64_t i = 0; i < *n; ++i) {
             auto key = text();
             auto item = key ? value(depth + 1) : std::nullopt;
             if (!item)
                 return std::nullopt;
-            result[*key] = std::move(*item);
+            result.set(std::move(*key), std::move(*item));
         }
         return result;
     }
@@ -133,7 +133,7 @@ private:
 
 } // namespace
 
-std::optional<nlohmann::json> CompiledLayout::decode(std::string_view bytes)
+std::optional<LayoutValue> CompiledLayout::decode(std::string_view bytes)
 {
     Reader reader(bytes);
     if (!reader.take("TWL1"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/ui/LayoutValue.h"
 
 #include <optional>
 #include <string_view>
@@ -14,7 +14,7 @@ namespace ui {
 class CompiledLayout {
 public:
     // nullopt for anything but one whole, well-formed compiled tree.
-    static std::optional<nlohmann::json> decode(std::string_view bytes);
+    static std::optional<LayoutValue> decode(std::string_view bytes);
 };
 
 } // namespace ui

@@ -60,7 +60,7 @@ void LayoutBuilder::fitToScreen(View& root)
 
 std::shared_ptr<View> LayoutBuilder::buildNode(const Json& node)
 {
-    if (!node.is_object()) {
+    if (!node.isObject()) {
         m_values.warn("a view is not a JSON object");
         return nullptr;
     }
@@ -70,7 +70,7 @@ std::shared_ptr<View> LayoutBuilder::buildNode(const Json& node)
     applyClassProperties(*view, node);
     collect(view, node);
     if (const Json* subviews = m_values.array(node, "subviews")) {
-        for (const Json& child : *subviews) {
+        for (const Json& child : subviews->items()) {
             if (auto subview = buildNode(child))
                 view->addSubview(subview);
         }
@@ -146,7 +146,7 @@ void LayoutBuilder::collectActions(const std::shared_ptr<View>& view, const Json
         m_values.warn("actions on a " + std::string(view->className()) + ", which sends none");
         return;
     }
-    for (const Json& entry : *actions) {
+    for (const Json& entry : actions->items()) {
         auto eventName = m_values.text(entry, "event");
         auto name = m_values.text(entry, "name");
         auto event = eventName ? controlEventFromName(*eventName) : std::nullopt;

@@ -14,7 +14,7 @@ namespace ui {
 // layout loader and the launch.
 class LayoutBuilder {
 public:
-    using Json = nlohmann::json;
+    using Json = LayoutValue;
 
     LayoutBuilder(OutletOwner& owner, const std::string& layoutName);
 

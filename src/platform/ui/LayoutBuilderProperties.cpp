@@ -49,20 +49,19 @@ namespace {
 
 // Calls `set` for the single value under `key` (the normal state) and for
 // each entry of the per-state object under `perStateKey`.
-void forEachState(const LayoutValues& values, const nlohmann::json& node, const char* key, const char* perStateKey,
-                  const std::function<void(const nlohmann::json&, ControlState)>& set)
+void forEachState(const LayoutValues& values, const LayoutValue& node, const char* key, const char* perStateKey,
+                  const std::function<void(const LayoutValue&, ControlState)>& set)
 {
-    auto it = node.find(key);
-    if (it != node.end())
-        set(*it, ControlState::Normal);
-    const nlohmann::json* perState = values.object(node, perStateKey);
+    if (const LayoutValue* value = node.find(key))
+        set(*value, ControlState::Normal);
+    const LayoutValue* perState = values.object(node, perStateKey);
     if (!perState)
         return;
-    for (auto entry = perState->begin(); entry != perState->end(); ++entry) {
-        if (auto state = controlStateFromName(entry.key()))
-            set(entry.value(), *state);
+    for (const auto& [name, value] : perState->members()) {
+        if (auto state = controlStateFromName(name))
+            set(value, *state);
         else
-            values.warn("unknown control state '" + entry.key() + "'");
+            values.warn("unknown control state '" + name + "'");
     }
 }
 
@@ -71,8 +70,8 @@ void forEachState(const LayoutValues& values, const nlohmann::json& node, const 
 void LayoutBuilder::applyButton(Button& button, const Json& node)
 {
     forEachState(m_values, node, "title", "titles", [&](const Json& value, ControlState state) {
-        if (value.is_string())
-            button.setTitle(value.get_ref<const std::string&>(), state);
+        if (value.isText())
+            button.setTitle(value.asText(), state);
         else
             m_values.warnType("title", "text");
     });
@@ -81,13 +80,13 @@ void LayoutBuilder::applyButton(Button& button, const Json& node)
             button.setTitleColor(*color, state);
     });
     forEachState(m_values, node, "backgroundImage", "backgroundImages", [&](const Json& value, ControlState state) {
-        if (!value.is_string()) {
+        if (!value.isText()) {
             m_values.warnType("backgroundImage", "image name");
             return;
         }
-        auto image = Image::imageNamed(value.get_ref<const std::string&>());
+        auto image = Image::imageNamed(value.asText());
         if (!image)
-            m_values.warn("no image named '" + value.get_ref<const std::string&>() + "'");
+            m_values.warn("no image named '" + value.asText() + "'");
         button.setBackgroundImage(image, state);
     });
     applyFont(node, button.font(), [&](Font font) { button.setFont(font); });
@@ -121,9 +120,9 @@ void LayoutBuilder::applySegmentedControl(SegmentedControl& control, const Json&
 {
     if (const Json* segments = m_values.array(node, "segments")) {
         std::vector<std::string> titles;
-        for (const Json& title : *segments) {
-            if (title.is_string())
-                titles.push_back(title.get_ref<const std::string&>());
+        for (const Json& title : segments->items()) {
+            if (title.isText())
+                titles.push_back(title.asText());
             else
                 m_values.warnType("segments", "list of texts");
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/ui/LayoutValue.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ class LayoutFile {
 public:
     static const char* const extension;
     // The file's tree; nullopt, with the reason warned, when it is unreadable.
-    static std::optional<nlohmann::json> read(const std::string& contents, const LayoutValues& values);
+    static std::optional<LayoutValue> read(const std::string& contents, const LayoutValues& values);
 };
 
 } // namespace ui

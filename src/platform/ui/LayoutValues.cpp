@@ -13,7 +13,7 @@ std::optional<LayoutValues::Json> LayoutValues::parseObject(const std::string& t
     auto parsed = LayoutFile::read(text, *this);
     if (!parsed)
         return std::nullopt;
-    if (!parsed->is_object()) {
+    if (!parsed->isObject()) {
         warn("the file does not hold a JSON object");
         return std::nullopt;
     }
@@ -22,10 +22,7 @@ std::optional<LayoutValues::Json> LayoutValues::parseObject(const std::string& t
 
 const LayoutValues::Json* LayoutValues::find(const Json& node, const char* key) const
 {
-    if (!node.is_object())
-        return nullptr;
-    auto it = node.find(key);
-    return it == node.end() ? nullptr : &*it;
+    return node.find(key);
 }
 
 std::optional<std::string> LayoutValues::text(const Json& node, const char* key) const
@@ -33,11 +30,11 @@ std::optional<std::string> LayoutValues::text(const Json& node, const char* key)
     const Json* value = find(node, key);
     if (!value)
         return std::nullopt;
-    if (!value->is_string()) {
+    if (!value->isText()) {
         warnType(key, "text");
         return std::nullopt;
     }
-    return value->get_ref<const std::string&>();
+    return value->asText();
 }
 
 std::optional<double> LayoutValues::number(const Json& node, const char* key) const
@@ -45,11 +42,11 @@ std::optional<double> LayoutValues::number(const Json& node, const char* key) co
     const Json* value = find(node, key);
     if (!value)
         return std::nullopt;
-    if (!value->is_number()) {
+    if (!value->isNumber()) {
         warnType(key, "number");
         return std::nullopt;
     }
-    double result = value->get<double>();
+    double result = value->asNumber();
     if (!std::isfinite(result)) {
         warnType(key, "finite number");
         return std::nullopt;
@@ -62,15 +59,13 @@ std::optional<int> LayoutValues::integer(const Json& node, const char* key) cons
     const Json* value = find(node, key);
     if (!value)
         return std::nullopt;
-    bool fits = value->is_number_integer() && value->get<long long>() >= std::numeric_limits<int>::min()
-        && value->get<long long>() <= std::numeric_limits<int>::max();
-    if (value->is_number_unsigned())
-        fits = value->get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    bool fits = value->isInteger() && !value->isUnsigned() && value->asInteger() >= std::numeric_limits<int>::min()
+        && value->asInteger() <= std::numeric_limits<int>::max();
     if (!fits) {
         warnType(key, "32-bit integer");
         return std::nullopt;
     }
-    return static_cast<int>(value->get<long long>());
+    return static_cast<int>(value->asInteger());
 }
 
 std::optional<bool> LayoutValues::boolean(const Json& node, const char* key) const
@@ -78,11 +73,11 @@ std::optional<bool> LayoutValues::boolean(const Json& node, const char* key) con
     const Json* value = find(node, key);
     if (!value)
         return std::nullopt;
-    if (!value->is_boolean()) {
+    if (!value->isBoolean()) {
         warnType(key, "boolean");
         return std::nullopt;
     }
-    return value->get<bool>();
+    return value->asBoolean();
 }
 
 std::optional<Rect> LayoutValues::rect(const Json& node, const char* key) const
@@ -90,18 +85,18 @@ std::optional<Rect> LayoutValues::rect(const Json& node, const char* key) const
     const Json* value = find(node, key);
     if (!value)
         return std::nullopt;
-    if (!value->is_array() || value->size() != 4) {
+    if (!value->isArray() || value->size() != 4) {
         warnType(key, "[x, y, width, height]");
         return std::nullopt;
     }
     double parts[4];
     for (std::size_t i = 0; i < 4; ++i) {
         const Json& part = (*value)[i];
-        if (!part.is_number() || !std::isfinite(part.get<double>())) {
+        if (!part.isNumber() || !std::isfinite(part.asNumber())) {
             warnType(key, "[x, y, width, height]");
             return std::nullopt;
         }
-        parts[i] = part.get<double>();
+        parts[i] = part.asNumber();
     }
     return Rect(parts[0], parts[1], parts[2], parts[3]);
 }
@@ -116,16 +111,16 @@ std::optional<Color> LayoutValues::color(const Json& node, const char* key) cons
 
 std::optional<Color> LayoutValues::colorValue(const Json& value, const std::string& key) const
 {
-    if (value.is_string()) {
-        if (auto parsed = Color::fromString(value.get_ref<const std::string&>()))
+    if (value.isText()) {
+        if (auto parsed = Color::fromString(value.asText()))
             return parsed;
-    } else if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
+    } else if (value.isArray() && (value.size() == 3 || value.size() == 4)) {
         double parts[4] = {0, 0, 0, 1};
         bool numbers = true;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            numbers = numbers && value[i].is_number();
+            numbers = numbers && value[i].isNumber();
             if (numbers)
-                parts[i] = value[i].get<double>();
+                parts[i] = value[i].asNumber();
         }
         if (numbers)
             return Color{parts[0], parts[1], parts[2], parts[3]};
@@ -137,7 +132,7 @@ std::optional<Color> LayoutValues::colorValue(const Json& value, const std::stri
 const LayoutValues::Json* LayoutValues::object(const Json& node, const char* key) const
 {
     const Json* value = find(node, key);
-    if (value && !value->is_object()) {
+    if (value && !value->isObject()) {
         warnType(key, "object");
         return nullptr;
     }
@@ -147,7 +142,7 @@ const LayoutValues::Json* LayoutValues::object(const Json& node, const char* key
 const LayoutValues::Json* LayoutValues::array(const Json& node, const char* key) const
 {
     const Json* value = find(node, key);
-    if (value && !value->is_array()) {
+    if (value && !value->isArray()) {
         warnType(key, "array");
         return nullptr;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/ui/LayoutValue.h"
 #include "platform/ui/Rect.h"
 
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -15,12 +15,12 @@ namespace ui {
 // Internal to the layout loader.
 class LayoutValues {
 public:
-    using Json = nlohmann::json;
+    using Json = LayoutValue;
 
     explicit LayoutValues(std::string layoutName) : m_layoutName(std::move(layoutName)) {}
     const std::string& layoutName() const { return m_layoutName; }
 
-    // The file's text as a JSON object; nullopt (logged) for bad JSON.
+    // The file's tree when it is an object; nullopt (logged) otherwise.
     std::optional<Json> parseObject(const std::string& text) const;
 
     std::optional<std::string> text(const Json& node, const char* key) const;

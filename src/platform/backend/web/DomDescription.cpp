@@ -1,5 +1,7 @@
 #include "platform/backend/web/DomDescription.h"
 
+#include "platform/foundation/JsonText.h"
+
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -15,13 +17,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
-#include <nlohmann/json.hpp>
 
 namespace backend {
 
 namespace {
 
-using nlohmann::json;
+using foundation::JsonText;
 
 // The element kind the page builds (elements.js); subclasses draw as their toolkit base.
 const char* kindOf(ui::View& view)
@@ -49,9 +50,15 @@ const char* kindOf(ui::View& view)
     return "view";
 }
 
-json rect(ui::Rect r) { return json::array({r.x(), r.y(), r.width(), r.height()}); }
+void rect(ui::Rect r, JsonText& out) { out.beginArray().value(r.x()).value(r.y()).value(r.width()).value(r.height()).endArray(); }
 
-json color(std::optional<ui::Color> c) { return c ? json(c->cssString()) : json(); }
+void color(std::optional<ui::Color> c, JsonText& out)
+{
+    if (c)
+        out.value(c->cssString());
+    else
+        out.null();
+}
 
 const char* alignment(ui::TextAlignment a)
 {
@@ -62,61 +69,61 @@ const char* alignment(ui::TextAlignment a)
     }
 }
 
-json image(const std::shared_ptr<ui::Image>& img)
+void image(const std::shared_ptr<ui::Image>& img, JsonText& out)
 {
-    if (!img)
-        return json();
-    return json{{"p", img->path()}, {"w", img->size().width}, {"h", img->size().height},
-                {"l", img->leftCapWidth()}, {"t", img->topCapHeight()}};
+    if (!img) {
+        out.null();
+        return;
+    }
+    out.beginObject().key("p").value(img->path()).key("w").value(img->size().width).key("h").value(img->size().height);
+    out.key("l").value(img->leftCapWidth()).key("t").value(img->topCapHeight()).endObject();
 }
 
-void font(const ui::Font& f, json& out)
-{
-    out["fs"] = f.pointSize();
-    out["b"] = f.isBold();
-}
+void font(const ui::Font& f, JsonText& out) { out.key("fs").value(f.pointSize()).key("b").value(f.isBold()); }
+
+void point(double x, double y, JsonText& out) { out.beginArray().value(x).value(y).endArray(); }
 
 // A button at rest shows its state's look; pressed or marked it shows the
 // highlighted one.
-json buttonLook(ui::Button& button, ui::ControlState state)
+void buttonLook(ui::Button& button, ui::ControlState state, JsonText& out)
 {
-    return json{{"t", button.titleForState(state)}, {"c", button.titleColorForState(state).cssString()},
-                {"i", image(button.backgroundImageForState(state))}};
+    out.beginObject().key("t").value(button.titleForState(state));
+    out.key("c").value(button.titleColorForState(state).cssString()).key("i");
+    image(button.backgroundImageForState(state), out);
+    out.endObject();
 }
 
 } // namespace
 
-json DomDescription::describe(ui::View& view, unsigned changes)
+void DomDescription::describe(ui::View& view, unsigned changes, Json& out)
 {
-    json out{{"id", view.id()}, {"k", kindOf(view)}};
+    out.beginObject().key("id").value(view.id()).key("k").value(kindOf(view));
     if (changes & ui::ChangeFrame)
-        out["f"] = rect(view.frame());
+        rect(view.frame(), out.key("f"));
     if (changes & ui::ChangeHidden)
-        out["h"] = view.isHidden();
+        out.key("h").value(view.isHidden());
     if (changes & (ui::ChangeStyle | ui::ChangeContent))
         describeLook(view, out);
     if (changes & ui::ChangeSubviews) {
-        json kids = json::array();
+        out.key("kids").beginArray();
         for (auto& subview : view.subviews())
-            kids.push_back(subview->id());
-        out["kids"] = std::move(kids);
+            out.value(subview->id());
+        out.endArray();
     }
-    return out;
+    out.endObject();
 }
 
-void DomDescription::describeLook(ui::View& view, json& out)
+void DomDescription::describeLook(ui::View& view, Json& out)
 {
-    out["cls"] = std::string(view.className());
-    out["bg"] = color(view.backgroundColor());
-    out["a"] = view.alpha();
-    out["ui"] = view.isUserInteractionEnabled();
-    out["tag"] = view.tag();
-    out["out"] = view.outletName();
+    out.key("cls").value(view.className());
+    color(view.backgroundColor(), out.key("bg"));
+    out.key("a").value(view.alpha()).key("ui").value(view.isUserInteractionEnabled());
+    out.key("tag").value(view.tag()).key("out").value(view.outletName());
     if (!view.accessibilityLabel().empty())
-        out["ax"] = view.accessibilityLabel();
+        out.key("ax").value(view.accessibilityLabel());
     describeLayers(view, out);
     if (auto* control = dynamic_cast<ui::Control*>(&view))
-        out["en"] = control->isEnabled();
+        out.key("en").value(control->isEnabled());
     if (auto* button = dynamic_cast<ui::Button*>(&view))
         describeButton(*button, out);
     else if (auto* label = dynamic_cast<ui::Label*>(&view))
@@ -134,158 +141,171 @@ void DomDescription::describeLook(ui::View& view, json& out)
     else if (auto* uiSwitch = dynamic_cast<ui::Switch*>(&view))
         describeSwitch(*uiSwitch, out);
     else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view))
-        out["i"] = image(imageView->image());
+        image(imageView->image(), out.key("i"));
     else if (auto* chart = dynamic_cast<ui::ChartView*>(&view))
         describeChart(*chart, out);
 }
 
-void DomDescription::describeLayers(ui::View& view, json& out)
+void DomDescription::describeLayers(ui::View& view, Json& out)
 {
-    json layers = json::array();
+    out.key("ly").beginArray();
     for (auto& layer : view.layer().sublayers()) {
         auto* gradient = dynamic_cast<ui::GradientLayer*>(layer.get());
         if (!gradient)
             continue;
-        json colors = json::array();
+        out.beginObject();
+        rect(gradient->frame(), out.key("f"));
+        out.key("c").beginArray();
         for (auto& c : gradient->colors())
-            colors.push_back(c.cssString());
-        layers.push_back(json{{"f", rect(gradient->frame())}, {"c", std::move(colors)},
-                              {"s", {gradient->startPoint().x, gradient->startPoint().y}},
-                              {"e", {gradient->endPoint().x, gradient->endPoint().y}}});
+            out.value(c.cssString());
+        out.endArray();
+        point(gradient->startPoint().x, gradient->startPoint().y, out.key("s"));
+        point(gradient->endPoint().x, gradient->endPoint().y, out.key("e"));
+        out.endObject();
     }
-    out["ly"] = std::move(layers);
+    out.endArray();
 }
 
-void DomDescription::describeButton(ui::Button& button, json& out)
+void DomDescription::describeButton(ui::Button& button, Json& out)
 {
     ui::ControlState rest = !button.isEnabled() ? ui::ControlState::Disabled
                             : button.isSelected() ? ui::ControlState::Selected
                                                   : ui::ControlState::Normal;
-    out["n"] = buttonLook(button, rest);
-    out["p"] = buttonLook(button, ui::ControlState::Highlighted);
-    out["hl"] = button.isHighlighted();
+    buttonLook(button, rest, out.key("n"));
+    buttonLook(button, ui::ControlState::Highlighted, out.key("p"));
+    out.key("hl").value(button.isHighlighted());
     font(button.font(), out);
 }
 
-void DomDescription::describeLabel(ui::Label& label, json& out)
+void DomDescription::describeLabel(ui::Label& label, Json& out)
 {
-    out["t"] = label.text();
-    out["c"] = label.textColor().cssString();
-    out["al"] = alignment(label.textAlignment());
-    out["nl"] = label.numberOfLines();
+    out.key("t").value(label.text()).key("c").value(label.textColor().cssString());
+    out.key("al").value(alignment(label.textAlignment())).key("nl").value(label.numberOfLines());
     font(label.font(), out);
 }
 
-void DomDescription::describeSegments(ui::SegmentedControl& control, json& out)
+void DomDescription::describeSegments(ui::SegmentedControl& control, Json& out)
 {
-    json titles = json::array();
+    out.key("segs").beginArray();
     for (int i = 0; i < control.numberOfSegments(); ++i)
-        titles.push_back(control.titleForSegmentAtIndex(i));
-    out["segs"] = std::move(titles);
-    out["sel"] = control.selectedSegmentIndex();
+        out.value(control.titleForSegmentAtIndex(i));
+    out.endArray().key("sel").value(control.selectedSegmentIndex());
 }
 
 // Only counts and selections: the page asks for the titles of the rows it
 // shows (tw_picker_title), so a wheel of any length costs a few rows.
-void DomDescription::describePicker(ui::PickerView& picker, json& out)
+void DomDescription::describePicker(ui::PickerView& picker, Json& out)
 {
-    json rows = json::array(), selected = json::array(), spans = json::array();
-    for (int c = 0; c < picker.numberOfComponents(); ++c) {
-        rows.push_back(picker.numberOfRowsInComponent(c));
-        selected.push_back(picker.selectedRowInComponent(c));
-        auto span = picker.titleSpan(c);
-        spans.push_back(span ? json::array({span->x, span->width}) : json());
+    int components = picker.numberOfComponents();
+    out.key("n").beginArray();
+    for (int c = 0; c < components; ++c)
+        out.value(picker.numberOfRowsInComponent(c));
+    out.endArray().key("sel").beginArray();
+    for (int c = 0; c < components; ++c)
+        out.value(picker.selectedRowInComponent(c));
+    out.endArray().key("span").beginArray();
+    for (int c = 0; c < components; ++c) {
+        if (auto span = picker.titleSpan(c))
+            point(span->x, span->width, out);
+        else
+            out.null();
     }
-    out["n"] = std::move(rows);
-    out["sel"] = std::move(selected);
-    out["span"] = std::move(spans);
+    out.endArray();
 }
 
-void DomDescription::describeTable(ui::TableView& table, json& out)
+void DomDescription::describeTable(ui::TableView& table, Json& out)
 {
-    json headers = json::array();
     double height = 0;
+    out.key("hd").beginArray();
     for (int s = 0; s < table.numberOfSections(); ++s) {
         if (auto title = table.titleForHeaderInSection(s)) {
-            headers.push_back(json{{"y", height}, {"t", *title}});
+            out.beginObject().key("y").value(height).key("t").value(*title).endObject();
             height += table.sectionHeaderHeight();
         }
         height += table.rowHeight() * table.numberOfRowsInSection(s);
     }
-    out["hd"] = std::move(headers);
-    out["ch"] = height;
-    out["rh"] = table.rowHeight();
-    out["ed"] = json();
-    if (auto row = table.editingRow())
-        out["ed"] = json{{"s", row->section}, {"r", row->row}, {"y", table.rectForRowAtIndexPath(*row).y()},
-                         {"t", table.deleteConfirmationTitle()}};
-    out["top"] = json();
+    out.endArray().key("ch").value(height).key("rh").value(table.rowHeight()).key("ed");
+    if (auto row = table.editingRow()) {
+        out.beginObject().key("s").value(row->section).key("r").value(row->row);
+        out.key("y").value(table.rectForRowAtIndexPath(*row).y()).key("t").value(table.deleteConfirmationTitle());
+        out.endObject();
+    } else {
+        out.null();
+    }
+    out.key("top");
     if (auto offset = table.requestedScrollOffset())
-        out["top"] = *offset;
-    out["sel"] = json();
+        out.value(*offset);
+    else
+        out.null();
+    out.key("sel");
     if (auto row = table.indexPathForSelectedRow())
-        out["sel"] = {row->section, row->row};
+        out.beginArray().value(row->section).value(row->row).endArray();
+    else
+        out.null();
 }
 
-void DomDescription::describeCell(ui::TableViewCell& cell, json& out)
+void DomDescription::describeCell(ui::TableViewCell& cell, Json& out)
 {
     auto* table = dynamic_cast<ui::TableView*>(cell.superview());
     auto path = table ? table->indexPathForCell(cell) : std::nullopt;
-    out["path"] = path ? json{path->section, path->row} : json();
-    out["ss"] = static_cast<int>(cell.selectionStyle());
+    out.key("path");
+    if (path)
+        out.beginArray().value(path->section).value(path->row).endArray();
+    else
+        out.null();
+    out.key("ss").value(static_cast<int>(cell.selectionStyle()));
 }
 
-void DomDescription::describeField(ui::TextField& field, json& out)
+void DomDescription::describeField(ui::TextField& field, Json& out)
 {
-    out["v"] = field.text();
-    out["ph"] = field.placeholder();
-    out["c"] = field.textColor().cssString();
-    out["al"] = alignment(field.textAlignment());
-    out["bs"] = static_cast<int>(field.borderStyle());
+    out.key("v").value(field.text()).key("ph").value(field.placeholder());
+    out.key("c").value(field.textColor().cssString()).key("al").value(alignment(field.textAlignment()));
+    out.key("bs").value(static_cast<int>(field.borderStyle()));
     font(field.font(), out);
 }
 
-void DomDescription::describeSwitch(ui::Switch& uiSwitch, json& out) { out["on"] = uiSwitch.isOn(); }
+void DomDescription::describeSwitch(ui::Switch& uiSwitch, Json& out) { out.key("on").value(uiSwitch.isOn()); }
 
 // Every point and label as the chart worked them out; the page only draws.
-void DomDescription::describeChart(ui::ChartView& chart, json& out)
+void DomDescription::describeChart(ui::ChartView& chart, Json& out)
 {
     ui::ChartView::Plot plot = chart.plot();
-    json lines = json::array();
+    point(chart.bounds().width(), chart.bounds().height(), out.key("sz"));
+    rect(plot.area, out.key("ar"));
+    out.key("zy").value(plot.zeroY).key("ln").beginArray();
     for (std::size_t i = 0; i < plot.lines.size(); ++i) {
-        json points = json::array();
-        for (const ui::Point& p : plot.lines[i]) {
-            points.push_back(p.x);
-            points.push_back(p.y);
-        }
-        lines.push_back(json{{"c", chart.series()[i].color.cssString()}, {"p", std::move(points)}});
+        out.beginObject().key("c").value(chart.series()[i].color.cssString()).key("p").beginArray();
+        for (const ui::Point& p : plot.lines[i])
+            out.value(p.x).value(p.y);
+        out.endArray().endObject();
     }
-    json texts = json::array();
-    for (const auto& t : plot.texts)
-        texts.push_back(json{{"x", t.at.x}, {"y", t.at.y}, {"t", t.text}, {"c", t.color.cssString()},
-                             {"al", alignment(t.alignment)}});
-    out["sz"] = json::array({chart.bounds().width(), chart.bounds().height()});
-    out["ar"] = rect(plot.area);
-    out["zy"] = plot.zeroY;
-    out["ln"] = std::move(lines);
-    out["tx"] = std::move(texts);
-    out["mk"] = plot.marker ? json::array({plot.marker->x, plot.marker->y}) : json();
-    out["alt"] = chart.summary();
+    out.endArray().key("tx").beginArray();
+    for (const auto& t : plot.texts) {
+        out.beginObject().key("x").value(t.at.x).key("y").value(t.at.y).key("t").value(t.text);
+        out.key("c").value(t.color.cssString()).key("al").value(alignment(t.alignment)).endObject();
+    }
+    out.endArray().key("mk");
+    if (plot.marker)
+        point(plot.marker->x, plot.marker->y, out);
+    else
+        out.null();
+    out.key("alt").value(chart.summary());
 }
 
-json DomDescription::describeModal(ui::ModalView& modal)
+void DomDescription::describeModal(ui::ModalView& modal, Json& out)
 {
-    json out{{"modal", modal.id()}, {"title", modal.title()}, {"buttons", modal.buttonTitles()}};
+    out.beginObject().key("modal").value(modal.id()).key("title").value(modal.title()).key("buttons").beginArray();
+    for (const auto& title : modal.buttonTitles())
+        out.value(title);
+    out.endArray();
     if (auto* alert = dynamic_cast<ui::AlertView*>(&modal)) {
-        out["kind"] = "alert";
-        out["message"] = alert->message();
-        out["cancel"] = alert->cancelButtonIndex();
+        out.key("kind").value("alert").key("message").value(alert->message());
+        out.key("cancel").value(alert->cancelButtonIndex());
     } else if (auto* sheet = dynamic_cast<ui::ActionSheet*>(&modal)) {
-        out["kind"] = "sheet";
-        out["cancel"] = sheet->cancelButtonIndex();
-        out["destructive"] = sheet->destructiveButtonIndex();
+        out.key("kind").value("sheet").key("cancel").value(sheet->cancelButtonIndex());
+        out.key("destructive").value(sheet->destructiveButtonIndex());
     }
-    return out;
+    out.endObject();
 }
 
 } // namespace backend

@@ -6,6 +6,7 @@
 #include "platform/backend/web/DomDescription.h"
 #include "platform/backend/web/StorePages.h"
 #include "platform/db/StoreWrites.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ModalView.h"
@@ -15,13 +16,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace backend {
 
 namespace {
 
-using nlohmann::json;
+using foundation::JsonText;
+
+// {"<name>": id}, the form of the plain events.
+std::string event(const char* name, std::uint64_t id)
+{
+    JsonText out;
+    out.beginObject().key(name).value(id).endObject();
+    return out.take();
+}
 
 void markTree(ui::View& view)
 {
@@ -95,21 +103,26 @@ void DomRenderer::viewChanged(ui::View& view, unsigned changes)
         pending.view = view.weak_from_this();
 }
 
-void DomRenderer::viewRemoved(ui::View& view) { m_events.push_back(json{{"detach", view.id()}}); }
+void DomRenderer::viewRemoved(ui::View& view) { m_events.push_back(event("detach", view.id())); }
 
 void DomRenderer::viewDestroyed(std::uint64_t viewId)
 {
     m_pending.erase(viewId);
-    m_events.push_back(json{{"destroy", viewId}});
+    m_events.push_back(event("destroy", viewId));
 }
 
-void DomRenderer::modalPresented(ui::ModalView& modal) { m_events.push_back(DomDescription::describeModal(modal)); }
+void DomRenderer::modalPresented(ui::ModalView& modal)
+{
+    JsonText out;
+    DomDescription::describeModal(modal, out);
+    m_events.push_back(out.take());
+}
 
-void DomRenderer::modalDismissed(ui::ModalView& modal) { m_events.push_back(json{{"unmodal", modal.id()}}); }
+void DomRenderer::modalDismissed(ui::ModalView& modal) { m_events.push_back(event("unmodal", modal.id())); }
 
 void DomRenderer::firstResponderChanged(ui::Control* control)
 {
-    m_events.push_back(json{{"focus", control ? static_cast<ui::View*>(control)->id() : 0}});
+    m_events.push_back(event("focus", control ? static_cast<ui::View*>(control)->id() : 0));
 }
 
 void DomRenderer::flush()
@@ -117,12 +130,13 @@ void DomRenderer::flush()
     if (m_flushing)
         return;
     m_flushing = true;
-    json batch = json::object();
+    JsonText batch;
+    batch.beginObject();
     showWindow(batch);
     loadVisibleRows();
     describeChanges(batch);
     describeCover(batch);
-    std::string text = batch.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string text = batch.endObject().take();
     tw_dom_apply(text.c_str(), static_cast<int>(text.size()));
     m_flushing = false;
     persistIfStoreWritten();
@@ -130,14 +144,14 @@ void DomRenderer::flush()
 
 // A window shown for the first time is drawn whole: views made before this
 // renderer was installed never told it about themselves.
-void DomRenderer::showWindow(json& batch)
+void DomRenderer::showWindow(JsonText& batch)
 {
     ui::Window* window = ui::Application::shared().keyWindow();
     if (!window || window->id() == m_shownWindow)
         return;
     m_shownWindow = window->id();
     markTree(*window);
-    batch["root"] = m_shownWindow;
+    batch.key("root").value(m_shownWindow);
 }
 
 // Tables ask their data source only for the rows on screen, so the cells
@@ -154,21 +168,23 @@ void DomRenderer::loadVisibleRows()
         loadRowsOf(static_cast<ui::TableView&>(*table));
 }
 
-void DomRenderer::describeChanges(json& batch)
+void DomRenderer::describeChanges(JsonText& batch)
 {
-    json views = json::array();
+    batch.key("views").beginArray();
     auto pending = std::move(m_pending);
     m_pending.clear();
     for (auto& [id, change] : pending) {
         auto view = change.view.lock();
         if (view && view->window()) {
-            views.push_back(DomDescription::describe(*view, change.changes));
+            DomDescription::describe(*view, change.changes, batch);
             if (auto* table = dynamic_cast<ui::TableView*>(view.get()))
                 table->takeScrollRequest();
         }
     }
-    batch["views"] = std::move(views);
-    batch["events"] = std::move(m_events);
+    batch.endArray().key("events").beginArray();
+    for (const std::string& event : m_events)
+        batch.raw(event);
+    batch.endArray();
     m_events.clear();
 }
 
@@ -176,38 +192,37 @@ void DomRenderer::describeChanges(json& batch)
 // whole on every flush: a screen laid over others changes no frame of the
 // views it covers. Of the modals, only the newest takes input. The Back
 // depth is the page's count of history entries.
-void DomRenderer::describeCover(json& batch)
+void DomRenderer::describeCover(JsonText& batch)
 {
     auto& application = ui::Application::shared();
-    json covered = json::array();
+    batch.key("cover").beginArray();
     if (ui::Window* window = application.keyWindow()) {
         for (ui::View* view : Input::coveredViews(*window))
-            covered.push_back(view->id());
+            batch.value(view->id());
     }
-    batch["cover"] = std::move(covered);
+    batch.endArray();
     auto top = application.topModal();
-    batch["top"] = top ? top->id() : 0;
-    batch["back"] = application.backDepth();
+    batch.key("top").value(top ? top->id() : 0).key("back").value(application.backDepth());
     describeTouchAreas(batch);
 }
 
 // The page draws each area that reaches past its view's frame as a pad of
 // its own, in the superview's coordinates, so a finger there hits what
 // Input::tapAt would.
-void DomRenderer::describeTouchAreas(json& batch)
+void DomRenderer::describeTouchAreas(JsonText& batch)
 {
-    json pads = json::array();
+    batch.key("hit").beginArray();
     if (ui::Window* window = ui::Application::shared().keyWindow()) {
         for (const auto& [view, area] : Input::touchAreas(*window)) {
             ui::Rect frame = view->frameInWindow();
             if (area == frame)
                 continue;
             ui::Rect origin = view->superview()->frameInWindow();
-            pads.push_back(json::array({view->id(), area.x() - origin.x(), area.y() - origin.y(), area.width(),
-                                        area.height()}));
+            batch.beginArray().value(view->id()).value(area.x() - origin.x()).value(area.y() - origin.y());
+            batch.value(area.width()).value(area.height()).endArray();
         }
     }
-    batch["hit"] = std::move(pads);
+    batch.endArray();
 }
 
 void DomRenderer::persistIfStoreWritten()

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <vector>
+
+namespace foundation {
+class JsonText;
+}
 
 namespace backend {
 
@@ -39,15 +43,15 @@ private:
         unsigned changes = 0;
     };
 
-    void showWindow(nlohmann::json& batch);
+    void showWindow(foundation::JsonText& batch);
     void loadVisibleRows();
-    void describeChanges(nlohmann::json& batch);
-    void describeCover(nlohmann::json& batch);
-    void describeTouchAreas(nlohmann::json& batch);
+    void describeChanges(foundation::JsonText& batch);
+    void describeCover(foundation::JsonText& batch);
+    void describeTouchAreas(foundation::JsonText& batch);
     void persistIfStoreWritten();
 
     std::map<std::uint64_t, Pending> m_pending;
-    std::vector<nlohmann::json> m_events; // detach, destroy, modal, focus: in order
+    std::vector<std::string> m_events; // detach, destroy, modal, focus: in order, as JSON objects
     std::uint64_t m_shownWindow = 0;
     unsigned long long m_persistedWrites = 0;
     bool m_flushing = false;

@@ -7,7 +7,7 @@ namespace ui {
 
 const char* const LayoutFile::extension = ".layout";
 
-std::optional<nlohmann::json> LayoutFile::read(const std::string& contents, const LayoutValues& values)
+std::optional<LayoutValue> LayoutFile::read(const std::string& contents, const LayoutValues& values)
 {
     auto tree = CompiledLayout::decode(contents);
     if (!tree)
