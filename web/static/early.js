@@ -1,10 +1,11 @@
-// The first thing the page runs, before the app's script has arrived: it
-// asks for the store's lock and opens the store's IndexedDB database, since
-// both answer slowly early in a page's life, and once it holds the lock it
-// starts reading the pages, so that the read is done while the app's script
-// and wasm are still being readied. The store (store.js) takes each answer
-// over. The pages are read only with the lock held, so a read never misses
-// the last save of a tab that owned the store before.
+// The first thing the page runs, written into the page by the release step
+// (web/tools/release.py) so that it runs as the page is parsed: it asks for
+// the store's lock and opens the store's IndexedDB database, since both
+// answer slowly early in a page's life, and once it holds the lock it starts
+// reading the pages, so that the read is done while the app's script and
+// wasm are still on their way. The store (store.js) takes each answer over.
+// The pages are read only with the lock held, so a read never misses the
+// last save of a tab that owned the store before.
 (function () {
   // Inside another page's frame the app does not start (boot.js).
   if (window.top !== window.self) return;
