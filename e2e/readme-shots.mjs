@@ -1,5 +1,6 @@
 // The README's pictures of the counter in light and dark surroundings, and
-// a picture of every screen in both into e2e/output/screens/ to look at:
+// a picture of every screen in both, on a small phone, a tall one and a tall
+// one turned sideways, into e2e/output/screens/ to look at:
 //   node e2e/readme-shots.mjs    (after make web)
 // A few hands are played first so the wheels show a game in progress. The
 // README's copies are squeezed with optipng when it is installed.
@@ -14,10 +15,11 @@ const screens = resolve(outputDir, 'screens');
 await mkdir(screens, { recursive: true });
 
 const settled = (page) => page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {}))));
-const shoot = async (page, scheme, name) => {
+const sizes = [[320, 568], [390, 844], [844, 390]];
+const shoot = async (page, where, name) => {
   await page.waitForSelector('.modal.leaving', { state: 'detached' });
   await settled(page);
-  await page.screenshot({ path: resolve(screens, `${scheme}-${name}.png`) });
+  await page.screenshot({ path: resolve(screens, `${where}-${name}.png`) });
 };
 
 function squeeze(path) {
@@ -32,35 +34,40 @@ const server = await serve();
 const browser = await launch();
 try {
   for (const scheme of ['light', 'dark']) {
-    const context = await browser.newContext({ ...phone, viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
-                                               colorScheme: scheme });
-    const { page } = await openApp(context, server.url);
-    await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
-    await playHand(page, { winner: '玩家丙', loser: '自摸', fan: 5 });
-    await settled(page);
-    const readme = resolve(docs, `counter-${scheme}.png`);
-    await page.screenshot({ path: readme });
-    squeeze(readme);
-    await shoot(page, scheme, 'counter');
+    for (const [width, height] of sizes) {
+      const where = `${width}x${height}-${scheme}`;
+      const context = await browser.newContext({ ...phone, viewport: { width, height }, deviceScaleFactor: 1,
+                                                 colorScheme: scheme });
+      const { page } = await openApp(context, server.url);
+      await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+      await playHand(page, { winner: '玩家丙', loser: '自摸', fan: 5 });
+      await settled(page);
+      if (width === 390 && height === 844) {
+        const readme = resolve(docs, `counter-${scheme}.png`);
+        await page.screenshot({ path: readme });
+        squeeze(readme);
+      }
+      await shoot(page, where, 'counter');
 
-    await outlet(page, 'btnRecord').tap();
-    await shoot(page, scheme, 'list');
-    await swipeLeft(page, page.locator('.cell').first());
-    await page.locator('.del').tap();
-    await shoot(page, scheme, 'editor');
-    await button(page, '返回').tap();
-    for (const [title, name] of [['結算', 'settle-up'], ['圖表', 'chart'], ['統計', 'statistics'], ['往績', 'finished-games']]) {
-      await button(page, title).tap();
-      await shoot(page, scheme, name);
+      await outlet(page, 'btnRecord').tap();
+      await shoot(page, where, 'list');
+      await swipeLeft(page, page.locator('.cell').first());
+      await page.locator('.del').tap();
+      await shoot(page, where, 'editor');
       await button(page, '返回').tap();
+      for (const [title, name] of [['結算', 'settle-up'], ['圖表', 'chart'], ['統計', 'statistics'], ['往績', 'finished-games']]) {
+        await button(page, title).tap();
+        await shoot(page, where, name);
+        await button(page, '返回').tap();
+      }
+      await button(page, '返回').tap();
+      await outlet(page, 'btnMenu').tap();
+      await shoot(page, where, 'menu');
+      await answer(page, '設定');
+      await shoot(page, where, 'settings');
+      await button(page, '取消').tap();
+      await context.close();
     }
-    await button(page, '返回').tap();
-    await outlet(page, 'btnMenu').tap();
-    await shoot(page, scheme, 'menu');
-    await answer(page, '設定');
-    await shoot(page, scheme, 'settings');
-    await button(page, '取消').tap();
-    await context.close();
   }
 } finally {
   await browser.close();

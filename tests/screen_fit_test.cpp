@@ -11,7 +11,7 @@ using backend::ScreenFit;
 
 constexpr ui::Size layout{320, 460};
 
-TEST(ScreenFitTest, AtStartThe320PointsSpanThePhonesWidthAndTheScreenTakesTheRestOfTheHeight)
+TEST(ScreenFitTest, The320PointsSpanThePhonesWidthAndTheScreenTakesTheRestOfTheHeight)
 {
     struct Case {
         ui::Size viewport;
@@ -30,31 +30,10 @@ TEST(ScreenFitTest, AtStartThe320PointsSpanThePhonesWidthAndTheScreenTakesTheRes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.viewport.width << "x" << c.viewport.height);
-        auto fit = ScreenFit::atStart(c.viewport, layout);
+        auto fit = ScreenFit::forViewport(c.viewport, layout);
         EXPECT_DOUBLE_EQ(fit.scale, c.scale);
         EXPECT_DOUBLE_EQ(fit.size.width, 320);
         EXPECT_NEAR(fit.size.height, c.height, 1e-9);
-    }
-}
-
-TEST(ScreenFitTest, AfterARotationTheScreensKeepTheirPointsAndOnlyTheScaleFollows)
-{
-    struct Case {
-        ui::Size built;
-        ui::Size viewport;
-        double scale;
-    };
-    const Case cases[] = {
-        {{320, 692.5128205128205}, {844, 390}, 1},           // portrait to landscape: scrolls
-        {{320, 692.5128205128205}, {390, 844}, 1.21875},     // and back
-        {{320, 460}, {390, 844}, 1.21875},                   // begun in landscape, turned upright
-        {{320, 692.5128205128205}, {1280, 800}, 800 / 692.5128205128205},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.viewport.width << "x" << c.viewport.height);
-        auto fit = ScreenFit::afterResize(c.viewport, c.built);
-        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
-        EXPECT_EQ(fit.size, c.built);
     }
 }
 

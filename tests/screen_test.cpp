@@ -5,6 +5,7 @@
 #include "counter/TilewiseViewController.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -100,6 +101,48 @@ TEST_F(ScreenTest, ScreensLaidOverTheCounterViewCoverItOnATallDisplay)
     ASSERT_TRUE(driver().tapDeleteConfirmation(*list.tvHist(), row));
     ASSERT_TRUE(list.editRecordViewCtrl);
     expectCovers(*list.editRecordViewCtrl->view(), "editor");
+}
+
+// A phone turned while screens are open: each one takes the new display's
+// height, as if it had been built on it, and nothing of what lies under the
+// top screen shows below it.
+TEST_F(ScreenTest, EveryScreenShownFollowsTheDisplaysNewHeight)
+{
+    struct Case {
+        double before;
+        double after;
+        double height; // what the screens take after
+    };
+    for (Case c : {Case{390, 692, 692}, Case{692, 390, 460}, Case{640, 500, 500}}) {
+        SCOPED_TRACE(testing::Message() << c.before << " to " << c.after);
+        launchOn(c.before);
+        playHand(0, 1, 3);
+        ASSERT_TRUE(driver().tap(*counter().btnRecord()));
+        RecordViewControlClass& list = *counter().recordViewControlClass();
+        auto row = ui::IndexPath::forRow(0, 0);
+        ASSERT_TRUE(driver().swipeRow(*list.tvHist(), row));
+        ASSERT_TRUE(driver().tapDeleteConfirmation(*list.tvHist(), row));
+        ASSERT_TRUE(list.editRecordViewCtrl);
+
+        ui::Screen::setMainScreenSize(ui::Size{320, c.after});
+        ui::FittedScreens::refit(*launched().window);
+
+        EXPECT_EQ(launched().window->frame(), ui::Rect(0, 0, 320, c.height));
+        EXPECT_EQ(screenView().frame(), ui::Rect(0, 0, 320, c.height));
+        EXPECT_EQ(counter().bannerView_()->frame(), ui::Rect(0, c.height - 49, 320, 50));
+        EXPECT_EQ(screenView().layer().sublayers().front()->frame(), ui::Rect(0, 0, 320, c.height));
+        EXPECT_EQ(fanButton(12).frame().maxY(), 406);
+        expectCovers(*list.view(), "record list");
+        EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, c.height - 50));
+        for (const auto& child : list.view()->subviews()) {
+            if (dynamic_cast<ui::Button*>(child.get()))
+                EXPECT_EQ(child->frame().maxY(), c.height - 8);
+        }
+        expectCovers(*list.editRecordViewCtrl->view(), "editor");
+        // Drawn in that order, the editor on top.
+        EXPECT_EQ(ui::FittedScreens::shownIn(*launched().window),
+                  (std::vector<ui::View*>{&screenView(), list.view().get(), list.editRecordViewCtrl->view().get()}));
+    }
 }
 
 } // namespace

@@ -32,3 +32,19 @@ everywhere('the browser\'s Back closes the alert, then the screen laid over the 
   assert.equal(await settled(() => listShown(tab), true), true);
   assert.deepEqual(await problems(tab), []);
 });
+
+everywhere('Escape closes the screen laid over the counter, as its return button does', async (t, engine) => {
+  const { server, browser } = await session(t, engine);
+  const tab = await openApp(browser, server.url);
+  await playHand(tab, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await tap(tab, outlet('btnRecord'));
+  assert.equal(await settled(() => listShown(tab), true), true);
+  await tab.press('Escape');
+  assert.equal(await settled(() => listShown(tab), false), false);
+  // Its entry went with it: the page stands on its own entry again.
+  assert.equal(await settled(() => tab.evaluate(() => history.state && history.state.tw), 0), 0);
+  await tap(tab, button('紀錄'));
+  assert.equal(await settled(() => listShown(tab), true), true);
+  assert.deepEqual(await settledTotals(tab, [8, -8, 0, 0]), [8, -8, 0, 0]);
+  assert.deepEqual(await problems(tab), []);
+});

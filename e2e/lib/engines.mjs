@@ -60,7 +60,7 @@ class ChromiumBrowser {
   close() { return this.browser.close(); }
 }
 
-const keys = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009' };
+const keys = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009', Escape: '\uE00C' };
 
 class WebKitTab {
   constructor(browser, handle) {

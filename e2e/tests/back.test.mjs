@@ -120,3 +120,95 @@ test('Back closes each games screen as its 返回 does', async (t) => {
   assert.equal(page.url(), server.url);
   assert.deepEqual(problems, []);
 });
+
+// Escape, then what the player sees once the step has been answered.
+async function escape(page) {
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.querySelector('.modal.leaving'));
+  return onScreen(page);
+}
+
+test('Escape closes each screen laid over the counter as its return or cancel button does', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await newPhone(browser), server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+
+  await outlet(page, 'btnRecord').tap();
+  await swipeLeft(page, page.locator('.cell').first());
+  await page.locator('.del').tap();
+  assert.equal(await escape(page), 'list');
+  for (const title of ['結算', '圖表', '統計', '往績']) {
+    await button(page, title).tap();
+    assert.equal(await onScreen(page), 'game screen', title);
+    assert.equal(await escape(page), 'list', title);
+  }
+  assert.equal(await escape(page), 'counter');
+  // The entries the screens held are gone: nothing to go Forward to, and
+  // Escape on the counter itself does nothing.
+  await page.waitForFunction(() => history.state && history.state.tw === 0);
+  await page.goForward();
+  assert.equal(await escape(page), 'counter');
+  assert.equal(page.url(), server.url);
+
+  // In settings, from inside a name being typed: 取消, so the name is dropped.
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '設定');
+  await outlet(page, 'txtName0').fill('阿明');
+  await outlet(page, 'btnRules').tap();
+  assert.equal(await escape(page), 'settings');
+  await outlet(page, 'txtName0').focus();
+  assert.equal(await escape(page), 'counter');
+  assert.equal(await outlet(page, 'segName').getByRole('radio').first().textContent(), '玩家甲');
+  assert.deepEqual(await totals(page), [8, -8, 0, 0]);
+  assert.deepEqual(problems, []);
+});
+
+// Chrome's Back skips history entries a page pushed without a user gesture,
+// so a step opened without one (here by clicks no finger made) must answer
+// the platform's close request (Android's Back) too.
+test('a step opened without a gesture is closed by the platform\'s close request, and one opened by a tap is left to Back', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  await context.addInitScript(() => {
+    window.twWatchers = [];
+    const Real = window.CloseWatcher;
+    window.CloseWatcher = class extends Real {
+      constructor(...args) { super(...args); window.twWatchers.push(this); }
+    };
+  });
+  const { page, problems } = await openApp(context, server.url);
+  // Playwright's own evaluations count as gestures; these do not, once the
+  // last gesture has run out (Chrome holds one for 5 s).
+  const cdp = await context.newCDPSession(page);
+  const ungestured = async (expression) =>
+    (await cdp.send('Runtime.evaluate', { expression, userGesture: false, returnByValue: true })).result.value;
+  const deadline = Date.now() + 10000;
+  while (await ungestured('navigator.userActivation.isActive') && Date.now() < deadline)
+    await new Promise((r) => setTimeout(r, 250));
+  const activeThen = await ungestured(`(() => {
+    const radio = (outletName, title) => Array.from(document.querySelectorAll('[data-outlet="' + outletName + '"] .sg'))
+      .find((s) => s.textContent === title);
+    radio('segName', '玩家甲').click();
+    radio('segNameLoser', '玩家乙').click();
+    document.querySelector('.window [data-tag="3"]').click();
+    return navigator.userActivation.isActive;
+  })()`);
+  assert.equal(activeThen, false, 'opened without a gesture');
+  assert.equal(await onScreen(page), 'modal: 點數');
+  assert.equal(await entry(page), 1);
+
+  await page.evaluate(() => window.twWatchers.at(-1).requestClose());
+  await page.waitForFunction(() => !document.querySelector('.modal'));
+  assert.equal(await onScreen(page), 'counter');
+  assert.deepEqual(await totals(page), [0, 0, 0, 0], 'cancelled, not confirmed');
+  await page.waitForFunction(() => history.state && history.state.tw === 0);
+  assert.equal(page.url(), server.url);
+
+  // Opened by a finger, the step is Back's alone.
+  const watchers = await page.evaluate(() => window.twWatchers.length);
+  await outlet(page, 'btnRecord').tap();
+  assert.equal(await onScreen(page), 'list');
+  assert.equal(await page.evaluate(() => window.twWatchers.length), watchers);
+  assert.equal(await back(page), 'counter');
+  assert.deepEqual(problems, []);
+});

@@ -116,7 +116,7 @@ test('a finger dragging a wheel moves it by rows of 36 points, at any scale', as
   }
 });
 
-test('a rotation re-scales the screens as they were built, and nothing under the safe areas', async (t) => {
+test('a rotation re-scales the screens, and nothing under the safe areas', async (t) => {
   const { server, browser } = await session(t);
   const context = await browser.newContext(phoneOf(phones[2]));
   const page = await context.newPage();
@@ -143,7 +143,7 @@ test('a rotation re-scales the screens as they were built, and nothing under the
   await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
   const turned = await page.locator('.window').boundingBox();
   near(turned.x, 59 + (785 - 320) / 2, 'centred beside the notch');
-  near(turned.height, 763 / 1.21875, 'keeps its points');
+  near(turned.height, 460, 'as tall as the layouts and no taller');
   await expectReachable(page, ['12番'], 'landscape counter');
   await outlet(page, 'btnRecord').tap();
   await expectReachable(page, ['返回', '往績'], 'landscape list');
@@ -155,6 +155,96 @@ test('a rotation re-scales the screens as they were built, and nothing under the
   await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 390);
   await playHand(page, { winner: '玩家甲', loser: '自摸', fan: 1 });
   assert.deepEqual(await totals(page), [6, -2, -2, -2]);
+  assert.deepEqual(problems, []);
+});
+
+// Where the player sees nothing of the app: the box's own black around the
+// window. Sampled along the viewport's foot.
+const uncoveredFoot = (page) => page.evaluate(() => [0.1, 0.5, 0.9].filter((f) => {
+  const hit = document.elementFromPoint(innerWidth * f, innerHeight - 2);
+  return !hit || !hit.closest('.window');
+}).length);
+
+// Every touch pad as large as 44 CSS px or its view, whichever is more, and no larger.
+const oversizedPads = (page) => page.evaluate(() => Array.from(document.querySelectorAll('.window .pad'))
+  .filter((p) => p.getClientRects().length)
+  .map((p) => ({ pad: p.getBoundingClientRect(), view: p.twFor.getBoundingClientRect(), name: p.twFor.textContent }))
+  .filter(({ pad, view }) => pad.width > Math.max(44, view.width) + 0.5 || pad.height > Math.max(44, view.height) + 0.5)
+  .map(({ pad, name }) => `${name} ${pad.width.toFixed(1)}×${pad.height.toFixed(1)}`));
+
+test('opened in landscape and turned upright, the screens shown fill the new height and their pads follow at once', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[4])), server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await outlet(page, 'btnRecord').tap();
+  await expectReachable(page, ['返回', '往績'], 'landscape list');
+
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 390);
+  // 844 px at 1.21875 px a point: the list, the counter under it and the window take all of it.
+  near((await page.locator('.window').boundingBox()).height, 844, 'window');
+  const list = button(page, '往績').locator('xpath=..');
+  const shown = await list.boundingBox();
+  near(shown.y + shown.height, 844, 'the list reaches the foot');
+  near((await button(page, '返回').boundingBox()).y + 8 * 1.21875 + 36 * 1.21875, 844, 'its buttons at the foot');
+  assert.equal(await uncoveredFoot(page), 0, 'black below the list');
+  // No tap since the turn: the pads are already those of the new scale.
+  assert.deepEqual(await oversizedPads(page), []);
+  await screenshot(page, 'fit-turned-upright-list');
+
+  await button(page, '返回').tap();
+  const banner = await page.locator('.window [data-class="BannerView"]').boundingBox();
+  near(banner.y + banner.height, 844 + 1.21875, 'the banner at the foot, one point past it');
+  assert.equal(await uncoveredFoot(page), 0, 'black below the counter');
+  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 1 });
+  // [8, −8, 0, 0] and then [−2, 6, −2, −2].
+  assert.deepEqual(await totals(page), [6, -2, -2, -2]);
+
+  // And sideways again: the screens shrink back to the layouts' 460 points and scroll.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
+  near((await page.locator('.window').boundingBox()).height, 460, 'window sideways');
+  assert.deepEqual(await oversizedPads(page), []);
+  await expectReachable(page, ['12番', '選單'], 'landscape counter');
+  assert.deepEqual(problems, []);
+});
+
+// How far the page's box is scrolled, and whether the screen's title (its
+// topmost text) is in the player's sight.
+const openedAt = (page, title) => page.evaluate((t) => {
+  const label = Array.from(document.querySelectorAll('.window .label'))
+    .find((l) => l.textContent === t && !l.closest('[data-covered]'));
+  const r = label.getBoundingClientRect();
+  return { scrolled: document.querySelector('#app > .screen').scrollTop, titleInSight: r.top >= 0 && r.bottom <= innerHeight };
+}, title);
+
+test('in landscape the games screens open at their top, and the list with its newest hand in sight', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await browser.newContext(phoneOf(phones[4])), server.url);
+  // With a hand or two the rows fit the list, which opens at its top, its heading in sight.
+  for (let i = 0; i < 2; ++i) await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 1 });
+  await outlet(page, 'btnRecord').tap();
+  await page.locator('.cell').nth(1).waitFor();
+  assert.equal(await page.evaluate(() => document.querySelector('#app > .screen').scrollTop), 0);
+  assert.ok((await page.locator('.table .th').first().boundingBox()).y >= 0, 'the heading in sight');
+  await button(page, '返回').tap();
+  for (let i = 2; i < 9; ++i) await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 1 });
+  // Scrolled down to a fan first, as a player in landscape does.
+  await playHand(page, { winner: '玩家丁', loser: '玩家丙', fan: 12 });
+  await outlet(page, 'btnRecord').tap();
+  const newest = await page.locator('.cell').last().evaluate((c) => {
+    const r = c.getBoundingClientRect();
+    return { text: c.innerText.replace(/\s+/g, ' '), inSight: r.top >= 0 && r.bottom <= innerHeight };
+  });
+  assert.match(newest.text, /玩家丁食胡，玩家丙出銃，12番/);
+  assert.equal(newest.inSight, true, 'the newest hand in sight');
+
+  for (const [screen, title] of [['結算', '結算'], ['圖表', '走勢'], ['統計', '統計'], ['往績', '往績']]) {
+    // Its button lies at the list's foot, below the fold: the tap scrolls there.
+    await button(page, screen).tap();
+    assert.deepEqual(await openedAt(page, title), { scrolled: 0, titleInSight: true }, screen);
+    await button(page, '返回').tap();
+  }
   assert.deepEqual(problems, []);
 });
 
@@ -209,6 +299,16 @@ test('with a 24-px minimum font the segment titles end in an ellipsis and every 
     assert.ok(l.within && (!l.clipped || l.ellipsis), JSON.stringify(l));
   }
   assert.ok(looks.some((l) => l.clipped), 'some titles no longer fit and end in an ellipsis');
+  // The rules line (14 points high) is drawn whole inside its frame, clear of
+  // the row below, and ends in an ellipsis where it is too long.
+  const rules = await outlet(page, 'lblRules').evaluate((l) => {
+    const text = l.querySelector('.lt'), r = text.getBoundingClientRect(), frame = l.getBoundingClientRect();
+    const below = document.querySelector('[data-outlet="segName"]').getBoundingClientRect();
+    return { inFrame: r.top >= frame.top - 0.5 && r.bottom <= frame.bottom + 0.5 && r.left >= frame.left - 0.5 &&
+      r.right <= frame.right + 0.5, clearOfBelow: r.bottom <= below.top + 0.5,
+      whole: text.scrollWidth <= text.clientWidth || getComputedStyle(text).textOverflow === 'ellipsis' };
+  });
+  assert.deepEqual(rules, { inFrame: true, clearOfBelow: true, whole: true });
   await screenshot(page, 'fit-font24-counter');
 
   await outlet(page, 'segName').getByRole('radio', { name: '玩家甲', exact: true }).tap();

@@ -85,8 +85,44 @@ for (const scheme of ['light', 'dark']) {
     await page.keyboard.press('Delete');
     await page.keyboard.press('Enter');
     await look('editor');
+    const dark = scheme === 'dark' ? 'rgb(28, 28, 30)' : 'rgb(255, 255, 255)';
+    assert.equal(await backdrop(page), dark, `editor in ${scheme}`);
+    await button(page, '返回').tap();
+
+    for (const screen of ['結算', '圖表', '統計', '往績']) {
+      await button(page, screen).tap();
+      await look(`games-${screen}`);
+      assert.equal(await backdrop(page), dark, `${screen} in ${scheme}`);
+      if (screen === '圖表') {
+        // The players' names under the chart, in their seats' colours.
+        for (const [text, ratio] of await chartTextContrast(page, dark))
+          if (scheme === 'dark') assert.ok(ratio >= 4.5, `${text}: ${ratio.toFixed(2)}`);
+      }
+      await button(page, '返回').tap();
+    }
     assert.deepEqual(problems, []);
   });
+}
+
+// The colour the player sees low on the left of the screen on top: the
+// first opaque background at that point, from the element there upward.
+function backdrop(page) {
+  return page.evaluate(() => {
+    for (let el = document.elementFromPoint(2, innerHeight * 0.8); el; el = el.parentElement) {
+      const c = getComputedStyle(el).backgroundColor;
+      if (c !== 'rgba(0, 0, 0, 0)' && c !== 'transparent') return c;
+    }
+    return null;
+  });
+}
+
+function chartTextContrast(page, background) {
+  return page.evaluate(([source, bg]) => {
+    const ratio = eval(source);
+    const rgb = (c) => c.match(/\d+/g).slice(0, 3).map(Number);
+    return Array.from(document.querySelectorAll('.window svg text'),
+      (n) => [n.textContent, ratio(rgb(getComputedStyle(n).fill), rgb(bg))]);
+  }, [ratioSource, background]);
 }
 
 test('the titles of the fan and action buttons read on their images at 4.5:1 or more', async (t) => {

@@ -12,6 +12,8 @@ void TilewiseViewController::loadBanner()
     double height = view()->frame().height();
     ui::Size size = ads::standardBannerSize();
     m_bannerView = ads::BannerView::create(ui::Rect(0, height - size.height + 1, size.width, size.height));
+    // It stays along the bottom edge when the display grows or shrinks.
+    m_bannerView->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin);
     m_bannerView->setAdUnitID(BuildSettings::adUnitID());
     m_bannerView->setRootViewController(this);
     view()->addSubview(m_bannerView);

@@ -15,19 +15,11 @@ double scaleFor(ui::Size viewport, ui::Size screen)
 
 } // namespace
 
-ScreenFit ScreenFit::atStart(ui::Size viewport, ui::Size layout)
+ScreenFit ScreenFit::forViewport(ui::Size viewport, ui::Size layout)
 {
     ScreenFit fit;
     fit.scale = scaleFor(viewport, layout);
     fit.size = ui::Size{layout.width, viewport.height > 0 ? viewport.height / fit.scale : layout.height};
-    return fit;
-}
-
-ScreenFit ScreenFit::afterResize(ui::Size viewport, ui::Size built)
-{
-    ScreenFit fit;
-    fit.scale = scaleFor(viewport, built);
-    fit.size = built;
     return fit;
 }
 

@@ -12,13 +12,9 @@ struct ScreenFit {
     double scale = 1;   // CSS pixels per point
     ui::Size size;      // the display in points
 
-    // At start the screen takes the viewport's height; `layout` is the
-    // smallest screen the layouts need.
-    static ScreenFit atStart(ui::Size viewport, ui::Size layout);
-
-    // Later (a rotation, a resized window) the screens keep the size they
-    // were built at, `built`; only the scale follows the viewport.
-    static ScreenFit afterResize(ui::Size viewport, ui::Size built);
+    // The screens take the viewport's height, at start and after every
+    // rotation; `layout` is the smallest screen the layouts need.
+    static ScreenFit forViewport(ui::Size viewport, ui::Size layout);
 };
 
 } // namespace backend

@@ -75,7 +75,7 @@ ChartView::Plot ChartView::plot() const
     }
     plot.zeroY = yOf(0);
 
-    Color axis = Color::darkGrayColor();
+    Color axis = Color::darkGrayColor().withDark(Color::colorWithRed(0xc7 / 255.0, 0xc7 / 255.0, 0xc7 / 255.0, 1));
     plot.texts.push_back({{kAxisWidth - 4, area.y()}, valueText(high), axis, TextAlignment::Right});
     if (low != 0)
         plot.texts.push_back({{kAxisWidth - 4, area.maxY()}, valueText(low), axis, TextAlignment::Right});

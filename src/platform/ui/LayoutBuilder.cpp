@@ -2,13 +2,13 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OutletOwner.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -29,33 +29,11 @@ std::shared_ptr<View> LayoutBuilder::build(const Json& node)
     auto root = buildNode(node);
     if (!root)
         return nullptr;
-    fitToScreen(*root);
+    // Before the owner sees the view, so a load that reads the view's height
+    // reads the display's.
+    FittedScreens::fit(*root);
     connect();
     return root;
-}
-
-// A screen whose top view has a flexible height fills a display taller than
-// its layout, as a phone toolkit fits a loaded screen to its display; its
-// controls keep their frames. It happens before the owner sees the view, so
-// a load that reads the view's height reads the display's.
-void LayoutBuilder::fitToScreen(View& root)
-{
-    if (!(root.autoresizingMask() & AutoresizingFlexibleHeight))
-        return;
-    Rect frame = root.frame();
-    double grown = Screen::fittedHeight(frame.height()) - frame.height();
-    frame.size.height += grown;
-    root.setFrame(frame);
-    // Its direct children follow by their own masks: a list grows, a button
-    // at the foot moves down with it.
-    for (const auto& child : root.subviews()) {
-        Rect childFrame = child->frame();
-        if (child->autoresizingMask() & AutoresizingFlexibleHeight)
-            childFrame.size.height += grown;
-        else if (child->autoresizingMask() & AutoresizingFlexibleTopMargin)
-            childFrame.origin.y += grown;
-        child->setFrame(childFrame);
-    }
 }
 
 std::shared_ptr<View> LayoutBuilder::buildNode(const Json& node)

@@ -40,7 +40,6 @@ private:
     };
 
     std::shared_ptr<View> buildNode(const Json& node);
-    void fitToScreen(View& root);
     std::shared_ptr<View> makeView(const std::string& className, Rect frame);
     void collect(const std::shared_ptr<View>& view, const Json& node);
     void collectActions(const std::shared_ptr<View>& view, const Json& node);

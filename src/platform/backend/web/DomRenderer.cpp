@@ -9,6 +9,7 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/ModalView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
@@ -78,7 +79,7 @@ void showAt(const ScreenFit& fit)
 void DomRenderer::install()
 {
     auto viewport = viewportSize();
-    auto fit = ScreenFit::atStart(viewport, layoutSize);
+    auto fit = ScreenFit::forViewport(viewport, layoutSize);
     if (viewport.height > 0)
         ui::Screen::setMainScreenSize(fit.size);
     showAt(fit);
@@ -86,13 +87,21 @@ void DomRenderer::install()
     StorePages::install();
 }
 
-// The screens already built keep their points; only the scale follows.
+// A rotation or a resized window: the display takes the viewport's new
+// height, the screens shown are fitted to it again, and the batch that
+// shows them carries the touch areas of the new scale at once.
 void DomRenderer::viewportChanged()
 {
-    ui::Size built = ui::Screen::mainScreenSize().value_or(layoutSize);
-    if (ui::Window* window = ui::Application::shared().keyWindow())
-        built = window->frame().size;
-    showAt(ScreenFit::afterResize(viewportSize(), built));
+    auto viewport = viewportSize();
+    auto fit = ScreenFit::forViewport(viewport, layoutSize);
+    auto& application = ui::Application::shared();
+    if (viewport.height > 0 && ui::Screen::mainScreenSize() != fit.size) {
+        ui::Screen::setMainScreenSize(fit.size);
+        if (ui::Window* window = application.keyWindow())
+            ui::FittedScreens::refit(*window);
+    }
+    showAt(fit);
+    application.renderer().flush();
 }
 
 void DomRenderer::viewChanged(ui::View& view, unsigned changes)
@@ -204,6 +213,25 @@ void DomRenderer::describeCover(JsonText& batch)
     auto top = application.topModal();
     batch.key("top").value(top ? top->id() : 0).key("back").value(application.backDepth());
     describeTouchAreas(batch);
+    describeOpenedScreen(batch);
+}
+
+// A screen laid over another opens at its top, wherever the page had been
+// scrolled to reach the button that opened it; a screen shown again when
+// the one above it closes stays where it was.
+void DomRenderer::describeOpenedScreen(JsonText& batch)
+{
+    std::set<std::uint64_t> shown;
+    ui::View* top = nullptr;
+    if (ui::Window* window = ui::Application::shared().keyWindow()) {
+        for (ui::View* screen : ui::FittedScreens::shownIn(*window)) {
+            shown.insert(screen->id());
+            top = screen;
+        }
+    }
+    if (top && !m_shownScreens.contains(top->id()))
+        batch.key("opened").value(top->id());
+    m_shownScreens = std::move(shown);
 }
 
 // The page draws each area that reaches past its view's frame as a pad of

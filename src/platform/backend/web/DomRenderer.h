@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,13 @@ private:
     void describeChanges(foundation::JsonText& batch);
     void describeCover(foundation::JsonText& batch);
     void describeTouchAreas(foundation::JsonText& batch);
+    void describeOpenedScreen(foundation::JsonText& batch);
     void persistIfStoreWritten();
 
     std::map<std::uint64_t, Pending> m_pending;
     std::vector<std::string> m_events; // detach, destroy, modal, focus: in order, as JSON objects
     std::uint64_t m_shownWindow = 0;
+    std::set<std::uint64_t> m_shownScreens; // the fitted screens of the last batch
     unsigned long long m_persistedWrites = 0;
     bool m_flushing = false;
 };

@@ -48,6 +48,7 @@ mergeInto(LibraryManager.library, {
       // The screens scroll inside the app's box when taller (or wider) than
       // it; alerts and sheets lie over the box, not over the scrolled screen.
       TWDom.screen = TWDom.part(TWDom.app, 'div', 'screen');
+      TWDom.minimumFont = TWDom.browserMinimumFont();
       TWModals.start(TWDom.app);
       TWInput.listen(TWDom.app);
     },
@@ -75,6 +76,7 @@ mergeInto(LibraryManager.library, {
         });
         if ('top' in batch) TWModals.cover(batch.top);
         if (batch.hit) TWInput.pads(batch.hit);
+        if (batch.opened) TWDom.screen.scrollTo(0, 0);
       } finally {
         TWDom.applying = false;
       }
@@ -281,6 +283,7 @@ mergeInto(LibraryManager.library, {
         el.style.textAlign = op.al;
         el.classList.toggle('wrap', op.nl !== 1);
         TWDom.font(el, op);
+        TWDom.fitLine(el, op);
       },
       segments: function (el, op) {
         var n = op.segs.length;
@@ -397,6 +400,34 @@ mergeInto(LibraryManager.library, {
     // The app's box covers the viewport, scaled: as many points as fit at
     // `scale` pixels each, 320 at most (centred then), so a screen is drawn
     // from its own layout at any size and its text stays sharp.
+    // The smallest font the browser draws (a player's large-text setting),
+    // 0 when it has none; learnt while the page holds next to nothing, so
+    // the style recalculation it takes costs nothing.
+    minimumFont: 0,
+    browserMinimumFont: function () {
+      var probe = TWDom.part(TWDom.app, 'span', 'probe');
+      probe.style.fontSize = '1px';
+      var size = parseFloat(getComputedStyle(probe).fontSize) || 0;
+      probe.remove();
+      return size > 1 ? size : 0;
+    },
+
+    // A one-line label whose line, enlarged by the browser's minimum font,
+    // would be taller than its frame is drawn scaled down to the frame's
+    // height, so it neither runs over its neighbours nor loses the top and
+    // foot of its glyphs; it still ends in an ellipsis when too long.
+    fitLine: function (el, op) {
+      var lt = el.twText.style, m = TWDom.minimumFont, h = parseFloat(el.style.height), line = 1;
+      var fit = op.nl === 1 && m > op.fs && m * line > h ? h / (m * line) : 0;
+      if (!fit && !el.twFitted) return;
+      el.twFitted = !!fit;
+      lt.lineHeight = fit ? String(line) : '';
+      lt.flexShrink = fit ? '0' : '';
+      lt.maxWidth = fit ? (parseFloat(el.style.width) / fit) + 'px' : '';
+      lt.transform = fit ? 'scale(' + fit + ')' : '';
+      lt.transformOrigin = fit ? { left: 'left center', center: 'center', right: 'right center' }[op.al] : '';
+    },
+
     place: function (scale) {
       var app = document.getElementById('app');
       if (!app) return;

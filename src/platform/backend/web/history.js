@@ -35,6 +35,8 @@ mergeInto(LibraryManager.library, {
     sync: function () {
       if (TWHistory.heading !== null) return;
       var depth = TWHistory.depth;
+      if (TWHistory.watcher && depth < TWHistory.watcher.twDepth) TWHistory.unwatch();
+      if (TWHistory.at < depth) TWHistory.watchUnlessActive();
       while (TWHistory.at < depth) {
         TWHistory.at += 1;
         history.pushState({ tw: TWHistory.at }, '');
@@ -57,6 +59,37 @@ mergeInto(LibraryManager.library, {
         TWHistory.heading = TWHistory.depth;
         history.go(TWHistory.depth - TWHistory.at);
       });
+    },
+
+    // Chrome's Back skips the entries a page pushed without a user gesture
+    // (an alert that a finished file read or a share opens, say), and would
+    // leave the page with the step still open. Such a step also takes the
+    // platform's close request (Android's Back, Escape), where the browser
+    // has one, which Back answers as a popstate would.
+    watcher: null,
+    watchUnlessActive: function () {
+      if (TWHistory.watcher || typeof CloseWatcher !== 'function') return;
+      if (!navigator.userActivation || navigator.userActivation.isActive) return;
+      var watcher;
+      try { watcher = new CloseWatcher(); } catch (e) { return; }
+      watcher.twDepth = TWHistory.at + 1;
+      watcher.onclose = function () {
+        if (TWHistory.watcher !== watcher) return;
+        TWHistory.watcher = null;
+        if (TWHistory.depth > 0) _tw_back();
+      };
+      TWHistory.watcher = watcher;
+    },
+    unwatch: function () {
+      var watcher = TWHistory.watcher;
+      TWHistory.watcher = null;
+      watcher.destroy();
+    },
+
+    // As its own return or cancel button would: the entries it held are
+    // dropped once its frame has painted, as after a tap on that button.
+    escape: function () {
+      if (TWHistory.depth > 0) _tw_back();
     },
 
     popped: function (e) {

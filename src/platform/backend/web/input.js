@@ -2,7 +2,7 @@
 // WebEntries.cpp, which refuse what a player could not do. A gesture in
 // progress is the only state kept here.
 mergeInto(LibraryManager.library, {
-  $TWInput__deps: ['$TWDom', '$TWWheels', '$TWTables', '$TWModals', 'tw_tap', 'tw_touch_began', 'tw_choose_segment',
+  $TWInput__deps: ['$TWDom', '$TWWheels', '$TWTables', '$TWModals', '$TWHistory', 'tw_tap', 'tw_touch_began', 'tw_choose_segment',
                    'tw_toggle_switch', 'tw_tap_row', 'tw_tap_delete_confirmation', 'tw_type_text',
                    'tw_text_buffer', 'tw_press_return', 'tw_enter_background', 'tw_terminate'],
   $TWInput: {
@@ -149,10 +149,13 @@ mergeInto(LibraryManager.library, {
       if (w) { TWWheels.key(e, w); return; }
       if (TWModals.open()) {
         if (e.key === 'Tab') TWModals.keepFocus(e);
-        else if (e.key === 'Escape') TWModals.escape();
+        // Handled here, so no close watcher answers the same key again.
+        else if (e.key === 'Escape') { e.preventDefault(); TWModals.escape(); }
         else if (e.key === 'Enter') TWModals.enter(e);
         return;
       }
+      // Escape is the keyboard's Back on a screen laid over the counter.
+      if (e.key === 'Escape') { e.preventDefault(); TWHistory.escape(); return; }
       var cell = e.target.closest && e.target.closest('.cell');
       if (cell) TWTables.key(e, cell);
     },

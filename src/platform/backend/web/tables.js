@@ -37,8 +37,16 @@ mergeInto(LibraryManager.library, {
       // A scroll C++ asked for, made once the batch has put the table in the
       // page (a table not laid out yet cannot scroll); the scroll event that
       // follows asks for rows C++ has already made.
+      // The row scrolled to ends at the table's foot, or above it when the
+      // rows are fewer than the table holds; on a screen taller than the
+      // page, the page's box scrolls as little as it takes to show it too.
       if (op.top !== null && op.top !== undefined) {
-        Promise.resolve().then(function () { el.scrollTop = op.top; });
+        Promise.resolve().then(function () {
+          el.scrollTop = op.top;
+          var rowEnd = Math.min(parseFloat(el.style.height), op.ch - op.top) * TWDom.scale;
+          var below = el.getBoundingClientRect().top + rowEnd - TWDom.screen.getBoundingClientRect().bottom;
+          if (below > 0) TWDom.screen.scrollTop += below / TWDom.scale;
+        });
       }
       el.twSel = op.sel;
       el.querySelectorAll('.cell').forEach(function (c) { TWTables.markCell(el, c); });

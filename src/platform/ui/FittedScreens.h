@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+namespace ui {
+
+class View;
+class Window;
+
+// Screens whose top view has a flexible height fill the display, as a phone
+// toolkit fits a loaded screen to its display; their controls keep their
+// frames. The display's height changes when a phone turns, so every screen
+// still shown is fitted again then, from the height its layout gave it.
+class FittedScreens {
+public:
+    // Right after the layout is built, before its owner sees the view.
+    static void fit(View& root);
+
+    // After the main screen's size changed: the window and every fitted
+    // screen still alive take the new display's height.
+    static void refit(Window& window);
+
+    // The fitted screens shown in the window, in drawing order: the one on
+    // top comes last.
+    static std::vector<View*> shownIn(Window& window);
+};
+
+} // namespace ui
