@@ -65,12 +65,14 @@
   req.onsuccess = function () {
     var connection = req.result;
     // Until the store takes the connection over, it gives way to a deletion
-    // or an upgrade elsewhere, and the store opens a new one.
+    // or an upgrade elsewhere, and the store opens a new one, as it does
+    // when the browser closes the connection first.
     connection.onversionchange = function () {
       connection.close();
       early.open = null;
       early.read = null;
     };
+    connection.onclose = function () { early.open = null; early.read = null; };
     db = connection;
     readWhenOwned();
     opened.settle(null, connection);
