@@ -80,10 +80,11 @@ async function startBrowser(profile) {
   return { browser, context: browser.contexts()[0], kill: () => killGroup(child) };
 }
 
-// The hashed files the page loaded, and which build each belongs to.
+// The hashed files the page loaded (its first script is written into the
+// page and has none), and which build each belongs to.
 async function buildsOf(page, sets) {
   const names = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1))
-    .concat([...document.scripts].map((s) => new URL(s.src).pathname.slice(1)), [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => new URL(l.href).pathname.slice(1))));
+    .concat([...document.scripts].filter((s) => s.src).map((s) => new URL(s.src).pathname.slice(1)), [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => new URL(l.href).pathname.slice(1))));
   const hashed = [...new Set(names.filter((n) => /\.[0-9a-f]{12}\.\w+$/.test(n)))];
   assert.ok(hashed.length >= 4, `the page loaded its files: ${hashed}`);
   // Files the two builds share belong to both; a page of one build has
