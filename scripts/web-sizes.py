@@ -5,8 +5,8 @@ Reads the built wasm with the symbol map the link writes beside it
 (tilewise.js.symbols: function index to name), sorts every function body
 into SQLite, the app, libc++, the JSON library (nlohmann; the web build
 should hold none of it), or libc and the runtime, and prints raw and gzip -9
-bytes for each, then the data segments, the JS glue
-and the preloaded resources. A function counts as SQLite or the app when the
+bytes for each, then the data segments (the built-in resources among
+them) and the other files of a first load. A function counts as SQLite or the app when the
 SQLite or app archive defines its name; template instances count as libc++
 or the JSON library by their demangled name, wherever they were instantiated.
 

@@ -4,8 +4,8 @@
 Every file of STAGE but index.html, sw.js, manifest.webmanifest and _headers
 is written to DIST as <stem>.<hash>.<ext> (12 lowercase hex digits of its
 SHA-256), after the names of the files it mentions were replaced by theirs:
-the script names its wasm and data files, the page its script, styles and
-icons. A page therefore always loads the script, wasm and data of one build,
+the script names its wasm file, the page its script, styles and icons. A
+page therefore always loads the script and wasm of one build,
 whatever the server or a cache holds of another. sw.js learns the build's
 name and every file with its digest, so that it installs a build whole or
 not at all. Files of earlier releases are removed from DIST.

@@ -15,17 +15,12 @@ mergeInto(LibraryManager.library, {
       channel.port2.postMessage(0);
     });
   },
-  $TWDom__deps: ['$FS', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
+  $TWDom__deps: ['$TWFiles', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
   // The DOM renderer must be in place before main builds the first view.
-  // The images start decoding as soon as the runtime runs, while the store
-  // may still be loading; those that arrive later start before main.
-  $TWDom__postset: 'addOnPreRun(function () { TWDom.decodeImages(); });' +
-    'addOnPreMain(function () { TWDom.decodeImages(); _tw_install_dom_renderer(); });',
+  $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',
   $TWDom: {
     // Filled in start(): the library keeps plain data only.
     els: null,
-    // Each image's data address by path, and the decodes the first screen
-    // waits for; filled from the first image on (url()).
     urls: null,
     decodes: null,
     root: null,
@@ -43,7 +38,8 @@ mergeInto(LibraryManager.library, {
       if (TWDom.started) return;
       TWDom.started = true;
       TWDom.els = new Map();
-      TWDom.images();
+      TWDom.urls = new Map();
+      TWDom.decodes = [];
       TWDom.app = document.getElementById('app');
       // The screens scroll inside the app's box when taller (or wider) than
       // it; alerts and sheets lie over the box, not over the scrolled screen.
@@ -201,7 +197,7 @@ mergeInto(LibraryManager.library, {
       el.style.fontWeight = op.b ? 'bold' : '';
     },
 
-    // An image from the bundle's file system, as a data address: a blob
+    // An image of the app's built-in resources, as a data address: a blob
     // address costs a round trip to the browser for each image at start. A
     // stretchable one keeps its caps and stretches the pixel after them.
     image: function (target, img) {
@@ -225,35 +221,19 @@ mergeInto(LibraryManager.library, {
       s.borderImageSlice = img.t + ' ' + right + ' ' + bottom + ' ' + img.l + ' fill';
     },
 
-    imageDirectory: '/resources/images',
-    decodeImages: function () {
-      var names;
-      try { names = FS.readdir(TWDom.imageDirectory); } catch (e) { return; }
-      names.forEach(function (name) {
-        if (name !== '.' && name !== '..') TWDom.url(TWDom.imageDirectory + '/' + name);
-      });
-    },
-
-    images: function () {
-      if (TWDom.urls) return;
-      TWDom.urls = new Map();
-      TWDom.decodes = [];
-    },
-
     url: function (path) {
-      TWDom.images();
       var url = TWDom.urls.get(path);
       if (url) return url;
       var bytes;
-      try { bytes = FS.readFile(path); } catch (e) { bytes = new Uint8Array(0); }
+      try { bytes = TWFiles.read(path); } catch (e) { bytes = new Uint8Array(0); }
       var text = '';
       for (var i = 0; i < bytes.length; i += 0x8000)
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       var type = /\.gif$/i.test(path) ? 'image/gif' : 'image/png';
       url = 'data:' + type + ';base64,' + btoa(text);
       TWDom.urls.set(path, url);
-      // Decoded from the moment the runtime runs (decodeImages) or the image
-      // is first drawn, while the rest of the first screen is still built.
+      // Decoded from the moment the image is first drawn, while the rest of
+      // the first screen is still being built.
       if (!TWDom.revealing) {
         var img = new Image();
         img.src = url;

@@ -17,10 +17,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // A share of the file where the browser shares files, else a download.
-  tw_save_file__deps: ['$FS'],
+  tw_save_file__deps: ['$TWFiles'],
   tw_save_file: function (path, pathLength, name, nameLength, mime, mimeLength) {
     var bytes;
-    try { bytes = FS.readFile(UTF8ToString(path, pathLength)); } catch (e) { return 0; }
+    try { bytes = TWFiles.read(UTF8ToString(path, pathLength)); } catch (e) { return 0; }
     var fileName = UTF8ToString(name, nameLength);
     var type = UTF8ToString(mime, mimeLength);
     var blob = new Blob([bytes], { type: type });
@@ -44,7 +44,7 @@ mergeInto(LibraryManager.library, {
 
   // The file goes whole to /tmp/tilewise-chosen for tw_file_chosen; C++
   // checks it before anything else reads it.
-  tw_choose_file__deps: ['$FS', 'tw_file_chosen'],
+  tw_choose_file__deps: ['$TWFiles', 'tw_file_chosen'],
   tw_choose_file: function () {
     var input = document.getElementById('tw-file');
     if (!input) {
@@ -59,7 +59,7 @@ mergeInto(LibraryManager.library, {
         input.value = '';
         if (!file) return;
         file.arrayBuffer().then(function (buffer) {
-          FS.writeFile('/tmp/tilewise-chosen', new Uint8Array(buffer));
+          TWFiles.write('/tmp/tilewise-chosen', new Uint8Array(buffer));
           _tw_file_chosen();
         });
       });

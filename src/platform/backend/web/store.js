@@ -1,6 +1,6 @@
 // The store's life in the page. Before main runs: take the one lock on the
 // store, rebuild its files from the pages kept in IndexedDB and put them in
-// the in-memory file system. After each event that wrote, C++ hands over
+// the app's in-memory files (MemoryFiles.cpp). After each event that wrote, C++ hands over
 // exactly the pages that whole write groups changed (StorePages.cpp); they go
 // to IndexedDB in one transaction with the file's size and a generation
 // number. A save counts only once that transaction completed, so a write cut
@@ -10,7 +10,7 @@
 // never writes it back, a damaged store is never overwritten, and a second
 // instance opens nothing until the first goes away.
 mergeInto(LibraryManager.library, {
-  $TWStore__deps: ['$FS', '$TWNotice', '$TWLock', '$TWAfterPaint'],
+  $TWStore__deps: ['$TWFiles', '$TWNotice', '$TWLock', '$TWAfterPaint'],
   $TWStore__postset: 'TWStore.install();',
   $TWStore: {
     lockName: 'tilewise-store',
@@ -111,7 +111,7 @@ mergeInto(LibraryManager.library, {
     },
 
     mountEmpty: function () {
-      try { FS.mkdir(TWStore.directory); } catch (e) {}
+      TWFiles.mkdir(TWStore.directory);
     },
 
     open: function (done) {
@@ -244,7 +244,7 @@ mergeInto(LibraryManager.library, {
       var damaged = null;
       files.forEach(function (file) {
         if (TWStore.looksDamaged(file.bytes)) { damaged = file; return; }
-        FS.writeFile(file.path, file.bytes);
+        TWFiles.write(file.path, file.bytes);
         // Pages read from the old file system are saved into this store
         // with the first save, which starts at once.
         if (migrated) {
@@ -645,10 +645,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // SQLite found the store damaged after the load: the file stays as stored.
-  tw_store_damaged__deps: ['$TWStore', '$FS'],
+  tw_store_damaged__deps: ['$TWStore', '$TWFiles'],
   tw_store_damaged: function () {
     var bytes = null;
-    try { bytes = FS.readFile(TWStore.directory + '/mahjong.db'); } catch (e) {}
+    try { bytes = TWFiles.read(TWStore.directory + '/mahjong.db'); } catch (e) {}
     TWStore.damaged(bytes || new Uint8Array(0));
   }
 });
