@@ -309,6 +309,16 @@ test('with a 24-px minimum font the segment titles end in an ellipsis and every 
       whole: text.scrollWidth <= text.clientWidth || getComputedStyle(text).textOverflow === 'ellipsis' };
   });
   assert.deepEqual(rules, { inFrame: true, clearOfBelow: true, whole: true });
+  // No button's title is cut at its ends ("10番" to "12番" were).
+  const cut = await page.locator('.window .button').evaluateAll((all) => all.map((b) => {
+    const title = b.querySelector('.t.tn');
+    if (!title.textContent || !title.getClientRects().length) return null;
+    const range = document.createRange();
+    range.selectNodeContents(title);
+    const r = range.getBoundingClientRect(), frame = b.getBoundingClientRect();
+    return r.left >= frame.left - 0.5 && r.right <= frame.right + 0.5 ? null : title.textContent;
+  }).filter(Boolean));
+  assert.deepEqual(cut, []);
   await screenshot(page, 'fit-font24-counter');
 
   await outlet(page, 'segName').getByRole('radio', { name: '玩家甲', exact: true }).tap();

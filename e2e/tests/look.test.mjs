@@ -96,7 +96,7 @@ for (const scheme of ['light', 'dark']) {
       if (screen === '圖表') {
         // The players' names under the chart, in their seats' colours.
         for (const [text, ratio] of await chartTextContrast(page, dark))
-          if (scheme === 'dark') assert.ok(ratio >= 4.5, `${text}: ${ratio.toFixed(2)}`);
+          assert.ok(ratio >= 4.5, `${text} in ${scheme}: ${ratio.toFixed(2)}`);
       }
       await button(page, '返回').tap();
     }

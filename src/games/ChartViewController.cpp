@@ -7,13 +7,14 @@ namespace games {
 
 namespace {
 
-// One colour per seat, apart for players who tell red from green poorly too;
+// One colour per seat, apart for players who tell red from green poorly too,
+// each dark enough to read at 4.5:1 on white;
 // on a dark screen a lighter shade of each, so the names still read.
 const ui::Color& seatColor(std::size_t seat)
 {
     static const ui::Color colors[4] = {
         *ui::Color::fromString("#c62828/#ef5350"), *ui::Color::fromString("#1565c0/#64b5f6"),
-        *ui::Color::fromString("#2e7d32/#66bb6a"), *ui::Color::fromString("#ef6c00/#ffa726")};
+        *ui::Color::fromString("#2e7d32/#66bb6a"), *ui::Color::fromString("#bc5500/#ffa726")};
     return colors[seat % 4];
 }
 

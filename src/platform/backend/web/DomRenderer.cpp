@@ -221,16 +221,13 @@ void DomRenderer::describeCover(JsonText& batch)
 // the one above it closes stays where it was.
 void DomRenderer::describeOpenedScreen(JsonText& batch)
 {
-    std::set<std::uint64_t> shown;
-    ui::View* top = nullptr;
+    std::vector<std::uint64_t> shown;
     if (ui::Window* window = ui::Application::shared().keyWindow()) {
-        for (ui::View* screen : ui::FittedScreens::shownIn(*window)) {
-            shown.insert(screen->id());
-            top = screen;
-        }
+        for (ui::View* screen : ui::FittedScreens::shownIn(*window))
+            shown.push_back(screen->id());
     }
-    if (top && !m_shownScreens.contains(top->id()))
-        batch.key("opened").value(top->id());
+    if (!shown.empty() && std::find(m_shownScreens.begin(), m_shownScreens.end(), shown.back()) == m_shownScreens.end())
+        batch.key("opened").value(shown.back());
     m_shownScreens = std::move(shown);
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +54,7 @@ private:
     std::map<std::uint64_t, Pending> m_pending;
     std::vector<std::string> m_events; // detach, destroy, modal, focus: in order, as JSON objects
     std::uint64_t m_shownWindow = 0;
-    std::set<std::uint64_t> m_shownScreens; // the fitted screens of the last batch
+    std::vector<std::uint64_t> m_shownScreens; // the fitted screens of the last batch
     unsigned long long m_persistedWrites = 0;
     bool m_flushing = false;
 };

@@ -72,6 +72,7 @@ mergeInto(LibraryManager.library, {
         });
         if ('top' in batch) TWModals.cover(batch.top);
         if (batch.hit) TWInput.pads(batch.hit);
+        if (TWDom.titlesToFit.length) TWDom.fitTitles();
         if (batch.opened) TWDom.screen.scrollTo(0, 0);
       } finally {
         TWDom.applying = false;
@@ -255,6 +256,7 @@ mergeInto(LibraryManager.library, {
         TWDom.attr(el, 'aria-pressed', op.hl ? 'true' : null);
         TWDom.attr(el, 'aria-label', op.ax || (op.n.t ? null : (op.out || 'button ' + (op.tag || ''))));
         TWDom.font(el, op);
+        if (TWDom.minimumFont > op.fs || el.twFitted) TWDom.titlesToFit.push(el);
       },
       label: function (el, op) {
         el.twText.textContent = op.t;
@@ -406,6 +408,28 @@ mergeInto(LibraryManager.library, {
       lt.maxWidth = fit ? (parseFloat(el.style.width) / fit) + 'px' : '';
       lt.transform = fit ? 'scale(' + fit + ')' : '';
       lt.transformOrigin = fit ? { left: 'left center', center: 'center', right: 'right center' }[op.al] : '';
+    },
+
+    // A button's title that the browser's minimum font makes wider than the
+    // button is drawn narrower, down to the size C++ asked for, so the title
+    // is not cut at both ends. Only then is the title measured, once the
+    // batch is in the page.
+    titlesToFit: [],
+    fitTitles: function () {
+      var list = TWDom.titlesToFit;
+      TWDom.titlesToFit = [];
+      list.forEach(function (el) {
+        var n = el.twTN.style, p = el.twTP.style;
+        n.left = n.right = n.transform = p.left = p.right = p.transform = '';
+        el.twFitted = false;
+        var wide = el.twTN.scrollWidth, room = el.twTN.clientWidth;
+        if (!(wide > room && room > 0)) return;
+        var fit = Math.max(parseFloat(el.style.fontSize) / TWDom.minimumFont, room / wide);
+        var inset = (room - room / fit) / 2 + 'px';
+        n.left = n.right = p.left = p.right = inset;
+        n.transform = p.transform = 'scale(' + fit + ')';
+        el.twFitted = true;
+      });
     },
 
     place: function (scale) {
