@@ -104,10 +104,14 @@ test('a new release reaches a returning player whole, even when the browser dies
   const distB = await buildB();
   const sets = { A: new Set(await readdir(distDir)), B: new Set(await readdir(distB)) };
   assert.notDeepEqual([...sets.A].sort(), [...sets.B].sort());
+  // A failed step must not leave its browser or its server running: the runner would wait on them.
+  let run = null;
+  let site = null;
+  t.after(async () => { if (run) await run.kill(); if (site) await site.close(); });
   for (const killAfter of [1, 3, 6]) {
     const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
-    const site = await origin();
-    let run = await startBrowser(profile);
+    site = await origin();
+    run = await startBrowser(profile);
     let page = await openControlled(run.context, site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
