@@ -19,6 +19,9 @@ test('the counter screen loads offline-ready, on its own origin only, with the d
   const csp = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
   assert.match(csp, /script-src 'self' 'wasm-unsafe-eval'/);
   assert.doesNotMatch(csp, /'unsafe-inline'|'unsafe-eval'/);
+  // The page's own first script ran under that policy, and the store took
+  // its open and its read over.
+  assert.deepEqual(await page.evaluate(() => window.tilewiseEarly && [window.tilewiseEarly.open, window.tilewiseEarly.read]), [null, null]);
   await page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), null, { timeout: 10000 });
   const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
   assert.equal(manifest.orientation, 'portrait');

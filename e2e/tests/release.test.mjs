@@ -80,10 +80,11 @@ async function startBrowser(profile) {
   return { browser, context: browser.contexts()[0], kill: () => killGroup(child) };
 }
 
-// The hashed files the page loaded, and which build each belongs to.
+// The hashed files the page loaded (its first script is written into the
+// page and has none), and which build each belongs to.
 async function buildsOf(page, sets) {
   const names = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1))
-    .concat([...document.scripts].map((s) => new URL(s.src).pathname.slice(1)), [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => new URL(l.href).pathname.slice(1))));
+    .concat([...document.scripts].filter((s) => s.src).map((s) => new URL(s.src).pathname.slice(1)), [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => new URL(l.href).pathname.slice(1))));
   const hashed = [...new Set(names.filter((n) => /\.[0-9a-f]{12}\.\w+$/.test(n)))];
   assert.ok(hashed.length >= 4, `the page loaded its files: ${hashed}`);
   // Files the two builds share belong to both; a page of one build has
@@ -103,10 +104,14 @@ test('a new release reaches a returning player whole, even when the browser dies
   const distB = await buildB();
   const sets = { A: new Set(await readdir(distDir)), B: new Set(await readdir(distB)) };
   assert.notDeepEqual([...sets.A].sort(), [...sets.B].sort());
+  // A failed step must not leave its browser or its server running: the runner would wait on them.
+  let run = null;
+  let site = null;
+  t.after(async () => { if (run) await run.kill(); if (site) await site.close(); });
   for (const killAfter of [1, 3, 6]) {
     const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
-    const site = await origin();
-    let run = await startBrowser(profile);
+    site = await origin();
+    run = await startBrowser(profile);
     let page = await openControlled(run.context, site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();

@@ -10,8 +10,13 @@ whatever the server or a cache holds of another. sw.js learns the build's
 name and every file with its digest, so that it installs a build whole or
 not at all. Files of earlier releases are removed from DIST.
 
+The page's first script (early.js) goes into index.html itself, so that it
+runs while the page is parsed, with no request of its own; the page's policy
+(its <meta> and _headers) admits exactly that script by its SHA-256.
+
     python3 web/tools/release.py STAGE DIST
 """
+import base64
 import hashlib
 import json
 import os
@@ -20,6 +25,7 @@ import shutil
 import sys
 
 PLAIN = ('index.html', 'sw.js', 'manifest.webmanifest', '_headers')
+INLINE = ('early.js',)
 TEXT = ('.html', '.js', '.css', '.webmanifest', '.json', '.svg')
 COMPRESSED = ('.gz', '.br')
 
@@ -39,6 +45,32 @@ def rename_in(text, names):
     return text
 
 
+def inline_scripts(page, headers, scripts):
+    """The page with each script of SCRIPTS written into it, and the page's
+    and the headers' policies admitting those scripts by their digests."""
+    digests = []
+    for name, text in scripts.items():
+        tag = f'<script src="{name}"></script>'
+        if page.count(tag) != 1:
+            sys.exit(f'release: index.html must load {name} once, as {tag}')
+        if '</' in text:
+            sys.exit(f'release: {name} cannot be written into the page')
+        page = page.replace(tag, f'<script>{text}</script>')
+        digest = base64.b64encode(hashlib.sha256(text.encode('utf-8')).digest()).decode()
+        digests.append(f"'sha256-{digest}'")
+
+    def admit(policy):
+        admitted, count = re.subn(r'(script-src [^;"\n]*)', lambda m: m.group(1) + ' ' + ' '.join(digests), policy, count=1)
+        if count != 1:
+            sys.exit('release: a policy without script-src')
+        return admitted
+    if digests:
+        page = re.sub(r'(<meta http-equiv="Content-Security-Policy" content=")([^"]*)', lambda m: m.group(1) + admit(m.group(2)), page)
+        if headers is not None:
+            headers = re.sub(r'(Content-Security-Policy: )(.*)', lambda m: m.group(1) + admit(m.group(2)), headers)
+    return page, headers
+
+
 def release(stage, dist):
     sources = {}
     for name in sorted(os.listdir(stage)):
@@ -46,7 +78,7 @@ def release(stage, dist):
         if os.path.isfile(path) and not name.endswith(COMPRESSED):
             with open(path, 'rb') as f:
                 sources[name] = f.read()
-    assets = [n for n in sources if n not in PLAIN]
+    assets = [n for n in sources if n not in PLAIN and n not in INLINE]
 
     # A file is named once every asset it mentions has its name.
     names = {}
@@ -76,6 +108,13 @@ def release(stage, dist):
             if name != '_headers':
                 data = rename_in(data.decode('utf-8'), names).encode('utf-8')
             outputs[name] = data
+    if 'index.html' in outputs:
+        scripts = {n: sources[n].decode('utf-8') for n in INLINE if n in sources}
+        headers = outputs['_headers'].decode('utf-8') if '_headers' in outputs else None
+        page, headers = inline_scripts(outputs['index.html'].decode('utf-8'), headers, scripts)
+        outputs['index.html'] = page.encode('utf-8')
+        if headers is not None:
+            outputs['_headers'] = headers.encode('utf-8')
     digests = {n: hashlib.sha256(d).hexdigest() for n, d in outputs.items() if n != '_headers'}
     if 'sw.js' in sources:
         worker = sources['sw.js'].decode('utf-8')

@@ -36,9 +36,10 @@ mergeInto(LibraryManager.library, {
     requested: 0,
     damagedBytes: null,
 
-    // The lock and the IndexedDB read start with the script, while the wasm
-    // is still fetched and compiled; what they found goes into the file
-    // system once the runtime runs, and main waits for it.
+    // The lock, the IndexedDB open and the read (once the lock is held)
+    // start with the page's first script (early.js), while the app's script
+    // and wasm are still fetched and compiled; what they found goes into the
+    // file system once the runtime runs, and main waits for it.
     install: function () {
       TWStore.load();
       addOnPreRun(function () {
@@ -125,6 +126,19 @@ mergeInto(LibraryManager.library, {
         clearTimeout(timer);
         done(err, db);
       }
+      function opened(db) {
+        // The browser may close the connection (storage cleared, disk
+        // trouble); the next save opens a new one.
+        db.onclose = function () { if (TWStore.db === db) TWStore.db = null; };
+        db.onversionchange = function () { db.close(); if (TWStore.db === db) TWStore.db = null; };
+        finish(null, db);
+      }
+      // The page's first script (early.js) may have opened it already.
+      var early = window.tilewiseEarly && window.tilewiseEarly.open;
+      if (early) {
+        early(function (err, db) { if (err) finish(err); else opened(db); });
+        return;
+      }
       var req;
       try { req = factory.open(TWStore.dbName, 1); } catch (e) { finish('unreadable'); return; }
       req.onupgradeneeded = function () {
@@ -133,47 +147,50 @@ mergeInto(LibraryManager.library, {
         if (!db.objectStoreNames.contains('heads')) db.createObjectStore('heads');
         if (!db.objectStoreNames.contains('aside')) db.createObjectStore('aside', { autoIncrement: true });
       };
-      req.onsuccess = function () {
-        var db = req.result;
-        // The browser may close the connection (storage cleared, disk
-        // trouble); the next save opens a new one.
-        db.onclose = function () { if (TWStore.db === db) TWStore.db = null; };
-        db.onversionchange = function () { db.close(); if (TWStore.db === db) TWStore.db = null; };
-        finish(null, db);
-      };
+      req.onsuccess = function () { opened(req.result); };
       req.onerror = function (e) { e.preventDefault(); finish('unreadable'); };
       req.onblocked = function () {};
     },
 
     // Every file's newest complete generation, as { path, bytes, generation }.
     readAll: function (db, done) {
+      function found(err, requests) {
+        if (err) { done(err); return; }
+        done(null, TWStore.newestFiles(requests));
+      }
+      // The page's first script may have started this read on this
+      // connection once the lock was held.
+      var early = window.tilewiseEarly && window.tilewiseEarly.read;
+      if (early && early.db === db) { early.take(found); return; }
       var tx;
       try { tx = db.transaction(['pages', 'heads'], 'readonly'); } catch (e) { done(e); return; }
       // Whole stores at once: far fewer round trips than a cursor.
-      var headKeys = tx.objectStore('heads').getAllKeys(), headValues = tx.objectStore('heads').getAll();
-      var pageKeys = tx.objectStore('pages').getAllKeys(), pageValues = tx.objectStore('pages').getAll();
-      tx.oncomplete = function () {
-        var heads = {}, pages = [];
-        headKeys.result.forEach(function (key, i) { heads[key] = headValues.result[i]; });
-        pageKeys.result.forEach(function (key, i) { pages.push([key, pageValues.result[i]]); });
-        var files = Object.keys(heads).map(function (path) {
-          var head = heads[path];
-          var bytes = new Uint8Array(head.size);
-          pages.forEach(function (entry) {
-            var key = entry[0], value = entry[1];
-            if (key[0] !== path || value.generation > head.generation) return;
-            var at = key[1] * head.pageSize;
-            if (at >= head.size) return;
-            var data = new Uint8Array(value.data);
-            bytes.set(data.subarray(0, Math.min(data.length, head.size - at)), at);
-          });
-          TWStore.generation = Math.max(TWStore.generation, head.generation);
-          TWStore.sizes[path] = head.size;
-          return { path: path, bytes: bytes };
+      var heads = tx.objectStore('heads'), pages = tx.objectStore('pages');
+      var requests = { headKeys: heads.getAllKeys(), headValues: heads.getAll(),
+        pageKeys: pages.getAllKeys(), pageValues: pages.getAll() };
+      tx.oncomplete = function () { found(null, requests); };
+      tx.onabort = function () { found(tx.error || new Error('read aborted')); };
+    },
+
+    newestFiles: function (requests) {
+      var heads = {}, pages = [];
+      requests.headKeys.result.forEach(function (key, i) { heads[key] = requests.headValues.result[i]; });
+      requests.pageKeys.result.forEach(function (key, i) { pages.push([key, requests.pageValues.result[i]]); });
+      return Object.keys(heads).map(function (path) {
+        var head = heads[path];
+        var bytes = new Uint8Array(head.size);
+        pages.forEach(function (entry) {
+          var key = entry[0], value = entry[1];
+          if (key[0] !== path || value.generation > head.generation) return;
+          var at = key[1] * head.pageSize;
+          if (at >= head.size) return;
+          var data = new Uint8Array(value.data);
+          bytes.set(data.subarray(0, Math.min(data.length, head.size - at)), at);
         });
-        done(null, files);
-      };
-      tx.onabort = function () { done(tx.error || new Error('read aborted')); };
+        TWStore.generation = Math.max(TWStore.generation, head.generation);
+        TWStore.sizes[path] = head.size;
+        return { path: path, bytes: bytes };
+      });
     },
 
     // The store the toolchain's IndexedDB file system kept, read once when
@@ -477,6 +494,17 @@ mergeInto(LibraryManager.library, {
             return new Promise(function () {});
           }).catch(function () { refused(); });
         };
+        // The page's first script (early.js) may have asked already.
+        var early = window.tilewiseEarly && window.tilewiseEarly.lock;
+        if (early) {
+          window.tilewiseEarly.lock = null;
+          early.then(function (answer) {
+            if (answer === 'granted') { granted(); return; }
+            refused();
+            if (answer === 'refused') request({ mode: 'exclusive' });
+          });
+          return;
+        }
         request({ mode: 'exclusive', ifAvailable: true });
         return;
       }

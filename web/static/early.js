@@ -1,0 +1,81 @@
+// The first thing the page runs, written into the page by the release step
+// (web/tools/release.py) so that it runs as the page is parsed: it asks for
+// the store's lock and opens the store's IndexedDB database, since both
+// answer slowly early in a page's life, and once it holds the lock it starts
+// reading the pages, so that the read is done while the app's script and
+// wasm are still on their way. The store (store.js) takes each answer over.
+// The pages are read only with the lock held, so a read never misses the
+// last save of a tab that owned the store before.
+(function () {
+  // Inside another page's frame the app does not start (boot.js).
+  if (window.top !== window.self) return;
+  var early = window.tilewiseEarly = {};
+
+  // An answer the store takes once, as take(done): done(err, value) comes
+  // when the answer is there, and never if it never comes.
+  function oneAnswer() {
+    var answer = null, waiting = null;
+    return {
+      settle: function (err, value) { answer = [err, value]; if (waiting) waiting(err, value); },
+      take: function (done) { if (answer) done(answer[0], answer[1]); else waiting = done; }
+    };
+  }
+
+  var owned = false, db = null;
+  function readWhenOwned() {
+    if (!owned || !db) return;
+    var tx;
+    try { tx = db.transaction(['pages', 'heads'], 'readonly'); } catch (e) { return; }
+    var heads = tx.objectStore('heads'), pages = tx.objectStore('pages');
+    var found = { headKeys: heads.getAllKeys(), headValues: heads.getAll(),
+      pageKeys: pages.getAllKeys(), pageValues: pages.getAll() };
+    var read = oneAnswer();
+    tx.oncomplete = function () { read.settle(null, found); };
+    tx.onabort = function () { read.settle(tx.error || new Error('read aborted')); };
+    early.read = { db: db, take: function (done) { early.read = null; read.take(done); } };
+  }
+
+  if (navigator.locks && navigator.locks.request) {
+    early.lock = new Promise(function (answer) {
+      navigator.locks.request('tilewise-store', { mode: 'exclusive', ifAvailable: true }, function (lock) {
+        answer(lock ? 'granted' : 'refused');
+        if (!lock) return undefined;
+        owned = true;
+        readWhenOwned();
+        // Held for the page's life.
+        return new Promise(function () {});
+      }).catch(function () { answer('failed'); });
+    });
+  }
+
+  var factory;
+  try { factory = window.indexedDB; } catch (e) { factory = null; }
+  if (!factory) return;
+  var opened = oneAnswer();
+  early.open = function (done) { early.open = null; opened.take(done); };
+  var req;
+  try { req = factory.open('tilewise-pages', 1); } catch (e) { opened.settle('unreadable'); return; }
+  // The stores the store's own open creates.
+  req.onupgradeneeded = function () {
+    var created = req.result;
+    if (!created.objectStoreNames.contains('pages')) created.createObjectStore('pages');
+    if (!created.objectStoreNames.contains('heads')) created.createObjectStore('heads');
+    if (!created.objectStoreNames.contains('aside')) created.createObjectStore('aside', { autoIncrement: true });
+  };
+  req.onsuccess = function () {
+    var connection = req.result;
+    // Until the store takes the connection over, it gives way to a deletion
+    // or an upgrade elsewhere, and the store opens a new one, as it does
+    // when the browser closes the connection first.
+    connection.onversionchange = function () {
+      connection.close();
+      early.open = null;
+      early.read = null;
+    };
+    connection.onclose = function () { early.open = null; early.read = null; };
+    db = connection;
+    readWhenOwned();
+    opened.settle(null, connection);
+  };
+  req.onerror = function (e) { e.preventDefault(); opened.settle('unreadable'); };
+})();
