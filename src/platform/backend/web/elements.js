@@ -379,9 +379,6 @@ mergeInto(LibraryManager.library, {
       return { left: left, top: top, width: Math.max(0, width - left - right), height: Math.max(0, height - top - bottom) };
     },
 
-    // The app's box covers the viewport, scaled: as many points as fit at
-    // `scale` pixels each, 320 at most (centred then), so a screen is drawn
-    // from its own layout at any size and its text stays sharp.
     // The smallest font the browser draws (a player's large-text setting),
     // 0 when it has none; learnt while the page holds next to nothing, so
     // the style recalculation it takes costs nothing.
@@ -399,11 +396,11 @@ mergeInto(LibraryManager.library, {
     // height, so it neither runs over its neighbours nor loses the top and
     // foot of its glyphs; it still ends in an ellipsis when too long.
     fitLine: function (el, op) {
-      var lt = el.twText.style, m = TWDom.minimumFont, h = parseFloat(el.style.height), line = 1;
-      var fit = op.nl === 1 && m > op.fs && m * line > h ? h / (m * line) : 0;
+      var lt = el.twText.style, m = TWDom.minimumFont, h = parseFloat(el.style.height);
+      var fit = op.nl === 1 && m > op.fs && m > h ? h / m : 0;
       if (!fit && !el.twFitted) return;
       el.twFitted = !!fit;
-      lt.lineHeight = fit ? String(line) : '';
+      lt.lineHeight = fit ? '1' : '';
       lt.flexShrink = fit ? '0' : '';
       lt.maxWidth = fit ? (parseFloat(el.style.width) / fit) + 'px' : '';
       lt.transform = fit ? 'scale(' + fit + ')' : '';
@@ -432,6 +429,9 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The app's box covers the viewport, scaled: as many points as fit at
+    // `scale` pixels each, 320 at most (centred then), so a screen is drawn
+    // from its own layout at any size and its text stays sharp.
     place: function (scale) {
       var app = document.getElementById('app');
       if (!app) return;
