@@ -40,11 +40,45 @@ function probe() {
     channel.port1.onmessage = done;
     channel.port2.postMessage(0);
   });
-  for (const name of ['instantiateStreaming', 'instantiate']) {
+  for (const name of ['compileStreaming', 'instantiateStreaming', 'instantiate']) {
     const real = WebAssembly[name];
     WebAssembly[name] = function (...args) {
       mark('compile');
-      return real.apply(this, args).then((result) => { mark('instantiated'); return result; });
+      return real.apply(this, args).then((result) => {
+        mark(name === 'compileStreaming' ? 'compiled' : 'instantiated');
+        return result;
+      });
+    };
+  }
+  // The store's lock, IndexedDB open and read, which run beside the wasm's
+  // arrival: asked and answered.
+  if (navigator.locks && navigator.locks.request) {
+    const request = navigator.locks.request.bind(navigator.locks);
+    navigator.locks.request = function (name, ...rest) {
+      mark('lockAsked');
+      const granted = rest.pop();
+      return request(name, ...rest, function (lock) {
+        if (lock) mark('lockGranted');
+        return granted.apply(this, arguments);
+      });
+    };
+  }
+  if (window.IDBFactory) {
+    const open = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function (...args) {
+      mark('idbOpenAsked');
+      const r = open.apply(this, args);
+      r.addEventListener('success', () => mark('idbOpened'));
+      return r;
+    };
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      const tx = transaction.call(this, stores, mode, ...rest);
+      if (mode === 'readonly' && !('readStarted' in marks)) {
+        mark('readStarted');
+        tx.addEventListener('complete', () => mark('readDone'));
+      }
+      return tx;
     };
   }
   // The app's factory, to see when main starts and to reach the module.
@@ -53,6 +87,7 @@ function probe() {
     configurable: true,
     get: () => factory,
     set(real) {
+      mark('script');
       factory = (settings = {}) => {
         window.__module = settings;
         let initialized;
@@ -80,7 +115,7 @@ function probe() {
     else if (name === 'data-ready') mark('ready');
     else if (name === 'data-shown' && !('shown' in marks)) {
       marks.shown = Number(value);
-      afterPaint(() => mark('painted'));
+      afterPaint(() => { mark('painted'); console.debug('tilewise:painted'); });
     }
   };
   // Each tap: click time stamp to the frame painted, and the part spent
@@ -174,26 +209,40 @@ async function bundle(browser, url) {
   return { files, gzipTotal: total };
 }
 
+// Nothing of the harness runs in the page until the first screen has
+// painted: the probe says so on the console. (Waiting for the load event and
+// then polling from the page put the harness's own script, some 8 ms of it,
+// into the start it was timing.)
 async function load(page, url) {
-  await page.goto(url);
-  await page.waitForFunction(() => window.__marks && 'painted' in window.__marks, null, { timeout: 20000 });
+  const painted = page.waitForEvent('console', { predicate: (m) => m.text() === 'tilewise:painted', timeout: 20000 });
+  await page.goto(url, { waitUntil: 'commit' });
+  await painted;
   return page.evaluate(() => ({ ...window.__marks, store: document.documentElement.dataset.store }));
 }
 
-// The app's start taken apart; each part ends where the next begins, except
-// that the lock and the IndexedDB load run while the wasm is fetched and
-// compiled.
+// The app's start taken apart. The path to the painted screen, each part
+// ending where the next begins: the app's script has run, the wasm is
+// instantiated, main starts (the runtime is up and the store's files are in
+// place), the first batch is handed over (the store opened and the screens
+// built), main has returned (that batch applied), the first screen is
+// revealed (its images decoded), and its frame painted. Beside the path,
+// while the wasm is fetched and compiled: the store's lock, the IndexedDB
+// open and the read, each from asked to answered, and how long the store
+// kept main waiting once the wasm was there.
 function parts(m) {
   return {
-    instantiated: m.instantiated,
-    lock: m['store-loading'] - m['store-locking'],
-    indexedDbLoad: m['store-loaded'] - m['store-loading'],
-    waitForMain: m.main - Math.max(m.instantiated, m['store-loaded']),
+    script: m.script,
+    wasm: m.instantiated - m.script,
+    runtimeAndFiles: m.main - m.instantiated,
     openAndBuild: m.flush - m.main,
-    firstFlush: m.shown - m.flush,
-    restOfMain: m.ready - m.shown,
-    paint: m.painted - Math.max(m.ready, m.shown),
+    firstFlush: m.ready - m.flush,
+    imagesDecoded: m.shown - m.ready,
+    paint: m.painted - m.shown,
     total: m.painted,
+    lock: m.lockGranted - m.lockAsked,
+    indexedDbOpen: m.idbOpened - m.idbOpenAsked,
+    indexedDbLoad: m.readDone - m.readStarted,
+    storeAfterWasm: Math.max(0, m.readDone - m.instantiated),
   };
 }
 

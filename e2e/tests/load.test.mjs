@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { session, newPhone, openApp, totals, screenshot, accessibilityProblems } from '../lib/app.mjs';
+import { phone } from '../lib/harness.mjs';
 
 test('the counter screen loads offline-ready, on its own origin only, with the device kept awake', async (t) => {
   const { server, browser } = await session(t);
@@ -50,4 +51,53 @@ test('a second start comes from the service worker\'s cache with the server gone
   await page.reload();
   await page.waitForSelector('html[data-shown]', { timeout: 15000 });
   assert.deepEqual(await totals(page), [0, 0, 0, 0]);
+});
+
+// The page's first script starts compiling the wasm; the app's script
+// instantiates what it compiled, or fetches and compiles the wasm itself
+// where that script was refused, the browser has no streaming compile, or
+// the early compile failed. Each way the counter screen comes up, with the
+// wasm fetched once, or twice only when the first answer could not be used.
+test('the app starts whether or not its wasm was compiled early', async (t) => {
+  const { server, browser } = await session(t);
+  const cases = [
+    { name: 'compiled early', fetches: 1 },
+    { name: 'early compile failed', fetches: 2, wrongType: true },
+    { name: 'no streaming compile', fetches: 1, init: () => { delete WebAssembly.compileStreaming; } },
+    { name: 'early script refused by the policy', fetches: 1, refused: true },
+  ];
+  for (const c of cases) {
+    // No service worker: its install fetches every file too.
+    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+    if (c.init) await context.addInitScript(c.init);
+    const wasm = [];
+    await context.route('**/*', async (route) => {
+      const url = route.request().url();
+      if (/\.wasm$/.test(url)) {
+        wasm.push(url);
+        // An answer streaming compilation refuses.
+        if (c.wrongType && wasm.length === 1) {
+          const response = await route.fetch();
+          return route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'text/plain' } });
+        }
+      }
+      // The page's first script changed by one character: its digest no
+      // longer matches the one the page's policy admits.
+      if (c.refused && route.request().resourceType() === 'document') {
+        const response = await route.fetch();
+        const page = (await response.text()).replace('(function () {', '(function  () {');
+        return route.fulfill({ response, body: page });
+      }
+      return route.continue();
+    });
+    const { page, problems } = await openApp(context, server.url);
+    assert.deepEqual(await totals(page), [0, 0, 0, 0], c.name);
+    await assert.doesNotReject(page.locator('[data-outlet="pickerView"] [role="spinbutton"]').first().waitFor({ state: 'visible' }), c.name);
+    const root = await page.evaluate(() => ({ store: document.documentElement.dataset.store, early: typeof window.tilewiseEarly }));
+    assert.equal(root.store, 'loaded', c.name);
+    assert.equal(root.early, c.refused ? 'undefined' : 'object', c.name);
+    assert.equal(wasm.length, c.fetches, `${c.name}: ${wasm.join(', ')}`);
+    assert.deepEqual(problems.filter((p) => !(c.refused && /Content Security Policy/.test(p))), [], c.name);
+    await context.close();
+  }
 });

@@ -9,7 +9,39 @@
     root.setAttribute('data-framed', '1');
     return;
   }
-  createTilewise({}).then(function (module) {
+  // The app's settings: the wasm the page's first script (early.js) began
+  // to compile is instantiated from there. Where that script did not run
+  // (a policy that refused it, no streaming compilation), the app's script
+  // fetches and compiles the wasm itself; where the early compile failed,
+  // the wasm is fetched again here and compiled whole.
+  function settings() {
+    var early = window.tilewiseEarly && window.tilewiseEarly.wasm;
+    if (!early) return {};
+    window.tilewiseEarly.wasm = null;
+    return {
+      instantiateWasm: function (imports, receive) {
+        early.then(function (compiled) {
+          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            return { instance: instance, module: compiled };
+          });
+        }, function (err) {
+          console.warn('Tilewise: compiling the app early failed:', err);
+          return fetch('tilewise.wasm', { credentials: 'same-origin' }).then(function (response) {
+            if (!response.ok) throw new Error('tilewise.wasm: ' + response.status);
+            return response.arrayBuffer();
+          }).then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+        }).then(function (result) {
+          receive(result.instance, result.module);
+        }, function (err) {
+          console.error('Tilewise: the app could not be loaded:', err);
+        });
+        // The exports come later, through receive.
+        return {};
+      }
+    };
+  }
+
+  createTilewise(settings()).then(function (module) {
     root.setAttribute('data-wasm-memory', String(module.HEAP8.length));
     root.setAttribute('data-ready', '1');
   });

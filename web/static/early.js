@@ -1,15 +1,30 @@
 // The first thing the page runs, written into the page by the release step
-// (web/tools/release.py) so that it runs as the page is parsed: it asks for
-// the store's lock and opens the store's IndexedDB database, since both
-// answer slowly early in a page's life, and once it holds the lock it starts
-// reading the pages, so that the read is done while the app's script and
-// wasm are still on their way. The store (store.js) takes each answer over.
+// (web/tools/release.py) so that it runs as the page is parsed: it starts
+// fetching and compiling the app's wasm, asks for the store's lock and opens
+// the store's IndexedDB database, since these answer slowly early in a
+// page's life, and once it holds the lock it starts reading the pages, so
+// that all of it is done or under way while the app's script is still on
+// its way. The app's start (boot.js) takes the compiled wasm over, the store
+// (store.js) each of the store's answers.
 // The pages are read only with the lock held, so a read never misses the
 // last save of a tab that owned the store before.
 (function () {
   // Inside another page's frame the app does not start (boot.js).
   if (window.top !== window.self) return;
   var early = window.tilewiseEarly = {};
+
+  // Compiled as it arrives, from the build's own address, so the browser
+  // keeps the compiled code for the next start. Without streaming
+  // compilation the app's script fetches and compiles the wasm itself.
+  if (window.WebAssembly && WebAssembly.compileStreaming && window.fetch) {
+    try {
+      early.wasm = WebAssembly.compileStreaming(fetch('tilewise.wasm', { credentials: 'same-origin' }));
+      // A failure is boot.js's to handle, once the app's script is there.
+      early.wasm.catch(function () {});
+    } catch (e) {
+      early.wasm = null;
+    }
+  }
 
   // An answer the store takes once, as take(done): done(err, value) comes
   // when the answer is there, and never if it never comes.

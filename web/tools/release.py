@@ -11,8 +11,10 @@ name and every file with its digest, so that it installs a build whole or
 not at all. Files of earlier releases are removed from DIST.
 
 The page's first script (early.js) goes into index.html itself, so that it
-runs while the page is parsed, with no request of its own; the page's policy
-(its <meta> and _headers) admits exactly that script by its SHA-256.
+runs while the page is parsed, with no request of its own, and with the
+build's names of the files it mentions (the wasm it starts compiling); the
+page's policy (its <meta> and _headers) admits exactly that script by its
+SHA-256.
 
     python3 web/tools/release.py STAGE DIST
 """
@@ -109,7 +111,8 @@ def release(stage, dist):
                 data = rename_in(data.decode('utf-8'), names).encode('utf-8')
             outputs[name] = data
     if 'index.html' in outputs:
-        scripts = {n: sources[n].decode('utf-8') for n in INLINE if n in sources}
+        # The scripts written into the page name the build's files as any other file does.
+        scripts = {n: rename_in(sources[n].decode('utf-8'), names) for n in INLINE if n in sources}
         headers = outputs['_headers'].decode('utf-8') if '_headers' in outputs else None
         page, headers = inline_scripts(outputs['index.html'].decode('utf-8'), headers, scripts)
         outputs['index.html'] = page.encode('utf-8')
