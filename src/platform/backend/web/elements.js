@@ -73,7 +73,9 @@ mergeInto(LibraryManager.library, {
         if ('top' in batch) TWModals.cover(batch.top);
         if (batch.hit) TWInput.pads(batch.hit);
         if (TWDom.titlesToFit.length) TWDom.fitTitles();
-        if (batch.opened) TWDom.screen.scrollTo(0, 0);
+        // Until the first screen is revealed the box has never scrolled:
+        // scrolling it would only lay the page out before its first frame.
+        if (batch.opened && TWDom.revealing) TWDom.screen.scrollTo(0, 0);
       } finally {
         TWDom.applying = false;
       }
