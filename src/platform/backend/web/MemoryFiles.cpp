@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -692,6 +693,17 @@ EMSCRIPTEN_KEEPALIVE int tw_files_make_directory(const char* path)
 {
     long result = __syscall_mkdir(reinterpret_cast<long>(path), 0755);
     return result == 0 || result == -EEXIST;
+}
+
+// The index-th built-in resource, straight from its table, null past the
+// last: the page reads it as soon as the wasm is instantiated, before the
+// constructors have run, to start decoding the images (elements.js). It
+// reads the entry's three 32-bit fields: path, data, size.
+static_assert(sizeof(tw_resource) == 12 && offsetof(tw_resource, data) == 4 && offsetof(tw_resource, size) == 8,
+    "elements.js reads a resource's entry as three 32-bit fields");
+EMSCRIPTEN_KEEPALIVE const tw_resource* tw_resource_at(int index)
+{
+    return index >= 0 && index < tw_resource_count ? &tw_resources[index] : nullptr;
 }
 
 } // extern "C"

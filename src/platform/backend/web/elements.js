@@ -15,9 +15,10 @@ mergeInto(LibraryManager.library, {
       channel.port2.postMessage(0);
     });
   },
-  $TWDom__deps: ['$TWFiles', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer'],
-  // The DOM renderer must be in place before main builds the first view.
-  $TWDom__postset: 'addOnPreMain(function () { _tw_install_dom_renderer(); });',
+  $TWDom__deps: ['$TWFiles', '$TWWheels', '$TWTables', '$TWModals', '$TWInput', '$TWCharts', '$TWHistory', 'tw_install_dom_renderer', 'tw_resource_at'],
+  // The images start decoding once the wasm is there; the DOM renderer must
+  // be in place before main builds the first view.
+  $TWDom__postset: 'addOnPreRun(function () { TWDom.decodeImages(); }); addOnPreMain(function () { _tw_install_dom_renderer(); });',
   $TWDom: {
     // Filled in start(): the library keeps plain data only.
     els: null,
@@ -38,8 +39,7 @@ mergeInto(LibraryManager.library, {
       if (TWDom.started) return;
       TWDom.started = true;
       TWDom.els = new Map();
-      TWDom.urls = new Map();
-      TWDom.decodes = [];
+      TWDom.images();
       TWDom.app = document.getElementById('app');
       // The screens scroll inside the app's box when taller (or wider) than
       // it; alerts and sheets lie over the box, not over the scrolled screen.
@@ -225,18 +225,48 @@ mergeInto(LibraryManager.library, {
     },
 
     url: function (path) {
-      var url = TWDom.urls.get(path);
+      var url = TWDom.images().get(path);
       if (url) return url;
       var bytes;
       try { bytes = TWFiles.read(path); } catch (e) { bytes = new Uint8Array(0); }
+      return TWDom.imageUrl(path, bytes);
+    },
+
+    images: function () {
+      if (!TWDom.urls) {
+        TWDom.urls = new Map();
+        TWDom.decodes = [];
+      }
+      return TWDom.urls;
+    },
+
+    // The built-in images, decoded from the moment the wasm is instantiated,
+    // while the store is still loading: the decodes are then done by the
+    // time the first screen waits for them, and it shows in the first frame
+    // after main instead of one frame later. They are read straight from
+    // the app's table of resources, which needs none of its constructors.
+    // (The checked build's entries refuse every call before the runtime is
+    // up: there each image starts decoding as it is first drawn.)
+    decodeImages: function () {
+#if !ASSERTIONS
+      for (var i = 0, entry; (entry = _tw_resource_at(i)); ++i) {
+        var path = UTF8ToString(HEAPU32[entry >> 2]);
+        var at = HEAPU32[(entry >> 2) + 1], size = HEAPU32[(entry >> 2) + 2];
+        if (/\.(png|gif)$/i.test(path) && !TWDom.images().has(path))
+          TWDom.imageUrl(path, HEAPU8.slice(at, at + size));
+      }
+#endif
+    },
+
+    imageUrl: function (path, bytes) {
       var text = '';
       for (var i = 0; i < bytes.length; i += 0x8000)
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       var type = /\.gif$/i.test(path) ? 'image/gif' : 'image/png';
-      url = 'data:' + type + ';base64,' + btoa(text);
+      var url = 'data:' + type + ';base64,' + btoa(text);
       TWDom.urls.set(path, url);
-      // Decoded from the moment the image is first drawn, while the rest of
-      // the first screen is still being built.
+      // Decoded from the moment its bytes are here, while the first screen
+      // is still to be built; what the first screen waits for.
       if (!TWDom.revealing) {
         var img = new Image();
         img.src = url;
