@@ -9,13 +9,11 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <functional>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace games {
 
@@ -187,9 +185,8 @@ std::string stagingPath()
 
 void removeQuietly(const std::string& path)
 {
-    std::error_code error;
-    fs::remove(path, error);
-    fs::remove(path + "-journal", error);
+    std::remove(path.c_str());
+    std::remove((path + "-journal").c_str());
 }
 
 // Copies with the bytes on the disk before the rename that follows.
@@ -262,11 +259,19 @@ std::vector<std::function<void(foundation::UserDefaults&)>> readPreferences(db::
 
 std::string temporaryPath(const std::string& name)
 {
-    std::error_code error;
-    fs::path dir = fs::temp_directory_path(error);
-    if (error)
-        dir = "/tmp";
-    return (dir / (std::to_string(::getpid()) + "-" + name)).string();
+    // The first of the usual variables that is set, as the C++ library's
+    // temporary directory reads them; "/tmp" when that is not a directory.
+    std::string dir = "/tmp";
+    for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(variable)) {
+            struct stat info {};
+            if (::stat(value, &info) == 0 && S_ISDIR(info.st_mode))
+                dir = value;
+            break;
+        }
+    if (dir.back() != '/')
+        dir += '/';
+    return dir + std::to_string(::getpid()) + "-" + name;
 }
 
 std::string backupFileName(double now)
@@ -291,13 +296,12 @@ bool writeBackup(db::Database& store, const std::string& path)
 
 std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::string& reason)
 {
-    std::error_code error;
-    auto size = fs::file_size(chosenPath, error);
-    if (error) {
+    struct stat info {};
+    if (::stat(chosenPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         reason = "未能讀取所選的檔案。";
         return std::nullopt;
     }
-    if (!checkHeader(chosenPath, size, reason))
+    if (!checkHeader(chosenPath, static_cast<std::uintmax_t>(info.st_size), reason))
         return std::nullopt;
     StagedRestore staged {stagingPath()};
     removeQuietly(staged.path);
@@ -327,9 +331,7 @@ bool applyRestore(const StagedRestore& staged, const std::string& storePath)
     removeQuietly(incoming);
     if (!copyDurably(staged.path, incoming))
         return false;
-    std::error_code error;
-    fs::rename(incoming, storePath, error);
-    if (error) {
+    if (std::rename(incoming.c_str(), storePath.c_str()) != 0) {
         removeQuietly(incoming);
         return false;
     }
