@@ -4,13 +4,13 @@
 #include "games/Archive.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Function.h"
 #include "platform/foundation/UserDefaults.h"
 #include "store/WriteGroup.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -235,9 +235,9 @@ void writePreferences(db::Database& backup)
 // The backup's preferences, by the keys this app knows; any other row is
 // ignored. A name the backup lacks (a file of an older version, which kept
 // only names the player had typed) goes back to its default.
-std::vector<std::function<void(foundation::UserDefaults&)>> readPreferences(db::Database& backup)
+std::vector<foundation::Function<void(foundation::UserDefaults&)>> readPreferences(db::Database& backup)
 {
-    std::vector<std::function<void(foundation::UserDefaults&)>> apply;
+    std::vector<foundation::Function<void(foundation::UserDefaults&)>> apply;
     for (const char* nameKey : prefs::kNameKeys)
         apply.push_back([key = std::string(nameKey)](auto& d) { d.removeObjectForKey(key); });
     db::ResultSet rs = backup.executeQuery("SELECT key, value, typeof(value) AS kind FROM backupPreference");
