@@ -1,6 +1,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DefaultsStorage.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/Function.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -335,6 +337,52 @@ TEST(UserDefaults, SynchronizeReportsFailureAndKeepsTheLastGoodFile)
 }
 
 // Notifications
+
+// Each Function owns its own copy of the target: a copy counts apart from its
+// source, a move empties the source, and the last owner releases what the
+// target captured.
+TEST(Function, OwnsItsTargetThroughCopiesMovesAndAssignments)
+{
+    auto captured = std::make_shared<int>(0);
+    using Counter = foundation::Function<int(int)>;
+    {
+        Counter first = [captured, calls = 0](int step) mutable { return calls += step; };
+        EXPECT_EQ(captured.use_count(), 2);
+        EXPECT_EQ(first(1), 1);
+        Counter copy = first;
+        EXPECT_EQ(captured.use_count(), 3);
+        EXPECT_EQ(copy(10), 11);
+        EXPECT_EQ(first(1), 2);
+
+        Counter moved = std::move(first);
+        EXPECT_FALSE(first);
+        EXPECT_TRUE(first == nullptr);
+        EXPECT_EQ(moved(1), 3);
+        EXPECT_EQ(captured.use_count(), 3);
+
+        copy = moved;
+        EXPECT_EQ(captured.use_count(), 3);
+        EXPECT_EQ(copy(1), 4);
+        copy = nullptr;
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(captured.use_count(), 2);
+        moved = [](int step) { return -step; };
+        EXPECT_EQ(moved(5), -5);
+        EXPECT_EQ(captured.use_count(), 1);
+        moved = Counter([captured](int step) { return step; });
+        EXPECT_EQ(captured.use_count(), 2);
+    }
+    EXPECT_EQ(captured.use_count(), 1);
+
+    // Arguments pass as declared: a reference reaches the caller's object.
+    foundation::Function<void(std::string&)> append = [](std::string& text) { text += "!"; };
+    std::string text = "hi";
+    append(text);
+    EXPECT_EQ(text, "hi!");
+
+    foundation::Function<void()> empty;
+    EXPECT_DEATH(empty(), "");
+}
 
 TEST(NotificationCenter, DeliversAtOnceInRegistrationOrderToMatchingNames)
 {

@@ -4,18 +4,16 @@
 #include "games/Archive.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Function.h"
 #include "platform/foundation/UserDefaults.h"
 #include "store/WriteGroup.h"
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <system_error>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace games {
 
@@ -187,9 +185,8 @@ std::string stagingPath()
 
 void removeQuietly(const std::string& path)
 {
-    std::error_code error;
-    fs::remove(path, error);
-    fs::remove(path + "-journal", error);
+    std::remove(path.c_str());
+    std::remove((path + "-journal").c_str());
 }
 
 // Copies with the bytes on the disk before the rename that follows.
@@ -238,9 +235,9 @@ void writePreferences(db::Database& backup)
 // The backup's preferences, by the keys this app knows; any other row is
 // ignored. A name the backup lacks (a file of an older version, which kept
 // only names the player had typed) goes back to its default.
-std::vector<std::function<void(foundation::UserDefaults&)>> readPreferences(db::Database& backup)
+std::vector<foundation::Function<void(foundation::UserDefaults&)>> readPreferences(db::Database& backup)
 {
-    std::vector<std::function<void(foundation::UserDefaults&)>> apply;
+    std::vector<foundation::Function<void(foundation::UserDefaults&)>> apply;
     for (const char* nameKey : prefs::kNameKeys)
         apply.push_back([key = std::string(nameKey)](auto& d) { d.removeObjectForKey(key); });
     db::ResultSet rs = backup.executeQuery("SELECT key, value, typeof(value) AS kind FROM backupPreference");
@@ -262,11 +259,19 @@ std::vector<std::function<void(foundation::UserDefaults&)>> readPreferences(db::
 
 std::string temporaryPath(const std::string& name)
 {
-    std::error_code error;
-    fs::path dir = fs::temp_directory_path(error);
-    if (error)
-        dir = "/tmp";
-    return (dir / (std::to_string(::getpid()) + "-" + name)).string();
+    // The first of the usual variables that is set, as the C++ library's
+    // temporary directory reads them; "/tmp" when that is not a directory.
+    std::string dir = "/tmp";
+    for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(variable)) {
+            struct stat info {};
+            if (::stat(value, &info) == 0 && S_ISDIR(info.st_mode))
+                dir = value;
+            break;
+        }
+    if (dir.back() != '/')
+        dir += '/';
+    return dir + std::to_string(::getpid()) + "-" + name;
 }
 
 std::string backupFileName(double now)
@@ -291,13 +296,12 @@ bool writeBackup(db::Database& store, const std::string& path)
 
 std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::string& reason)
 {
-    std::error_code error;
-    auto size = fs::file_size(chosenPath, error);
-    if (error) {
+    struct stat info {};
+    if (::stat(chosenPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         reason = "未能讀取所選的檔案。";
         return std::nullopt;
     }
-    if (!checkHeader(chosenPath, size, reason))
+    if (!checkHeader(chosenPath, static_cast<std::uintmax_t>(info.st_size), reason))
         return std::nullopt;
     StagedRestore staged {stagingPath()};
     removeQuietly(staged.path);
@@ -327,9 +331,7 @@ bool applyRestore(const StagedRestore& staged, const std::string& storePath)
     removeQuietly(incoming);
     if (!copyDurably(staged.path, incoming))
         return false;
-    std::error_code error;
-    fs::rename(incoming, storePath, error);
-    if (error) {
+    if (std::rename(incoming.c_str(), storePath.c_str()) != 0) {
         removeQuietly(incoming);
         return false;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "games/GameScreen.h"
+#include "platform/foundation/Function.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
-#include <functional>
 #include <vector>
 
 namespace ui {
@@ -25,7 +25,7 @@ public:
     ~FinishedGameViewController() override;
 
     // Called after the game was deleted, as the screen goes.
-    void setDeletionHandler(std::function<void()> handler) { m_onDeleted = std::move(handler); }
+    void setDeletionHandler(foundation::Function<void()> handler) { m_onDeleted = std::move(handler); }
 
     void viewDidLoad() override;
     void btnSettleUp(ui::Control& sender);
@@ -47,7 +47,7 @@ private:
     std::shared_ptr<ui::TableView> m_tvHands;
     std::vector<std::string> m_handLines;
     std::vector<std::string> m_contextLines;
-    std::function<void()> m_onDeleted;
+    foundation::Function<void()> m_onDeleted;
 };
 
 } // namespace games

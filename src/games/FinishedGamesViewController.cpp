@@ -13,7 +13,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
-#include <filesystem>
 
 namespace games {
 

@@ -96,11 +96,18 @@ Balances moneyCents(const std::array<int, 4>& totals, int stake)
     if (exactSum % 10 != 0)
         return cents;
     std::int64_t missing = exactSum / 10 - flooredSum;
-    std::array<std::size_t, 4> order {0, 1, 2, 3};
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cut[a] > cut[b]; });
-    for (std::size_t k = 0; k < 4 && missing > 0; ++k, --missing)
-        if (cut[order[k]] > 0)
-            ++cents[order[k]];
+    // The missing cents go to the largest cuts, the earlier seat first among equal ones.
+    std::array<bool, 4> raised {};
+    for (; missing > 0; --missing) {
+        std::size_t best = 4;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!raised[i] && cut[i] > 0 && (best == 4 || cut[i] > cut[best]))
+                best = i;
+        if (best == 4)
+            break;
+        raised[best] = true;
+        ++cents[best];
+    }
     return cents;
 }
 

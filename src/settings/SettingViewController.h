@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "rules/RuleSet.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,11 +50,11 @@ public:
     void handleRuleChanged(ui::Control& sender);
     void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
     // Told when the halving switch has saved its new state.
-    void setHalvingHandler(std::function<void()> handler) { m_halvingHandler = std::move(handler); }
+    void setHalvingHandler(foundation::Function<void()> handler) { m_halvingHandler = std::move(handler); }
 
     // Told after Cancel has closed the screen, so that the opener can let go
     // of its registration.
-    void setCancelHandler(std::function<void()> handler) { m_cancelHandler = std::move(handler); }
+    void setCancelHandler(foundation::Function<void()> handler) { m_cancelHandler = std::move(handler); }
 
     const std::shared_ptr<ui::SegmentedControl>& segScoreType() const { return m_segScoreType; }
     void setSegScoreType(std::shared_ptr<ui::SegmentedControl> control) { m_segScoreType = std::move(control); }
@@ -89,8 +89,8 @@ private:
     std::shared_ptr<ui::TextField> m_txtName2;
     std::shared_ptr<ui::TextField> m_txtName3;
     std::shared_ptr<ui::Switch> m_swiDivide2;
-    std::function<void()> m_cancelHandler;
-    std::function<void()> m_halvingHandler;
+    foundation::Function<void()> m_cancelHandler;
+    foundation::Function<void()> m_halvingHandler;
     std::shared_ptr<ui::Button> m_btnRules;
     std::shared_ptr<ui::View> m_viewRules;
     std::shared_ptr<ui::SegmentedControl> m_segPayment;

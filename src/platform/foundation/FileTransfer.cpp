@@ -4,9 +4,9 @@ namespace foundation {
 
 namespace detail {
 
-std::function<void(const std::string&)>& pendingChoice()
+foundation::Function<void(const std::string&)>& pendingChoice()
 {
-    static std::function<void(const std::string&)> chosen;
+    static foundation::Function<void(const std::string&)> chosen;
     return chosen;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "platform/foundation/Function.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ bool saveFile(const std::string& path, const std::string& fileName, const std::s
 // Lets the player pick a file; `chosen` later receives a path that holds a
 // copy of it, outside any event of the toolkit (so it ends its own). Asking
 // again replaces the earlier request.
-void chooseFile(std::function<void(const std::string& path)> chosen);
+void chooseFile(foundation::Function<void(const std::string& path)> chosen);
 
 // Natively nothing leaves the process: saved files are kept as name and
 // content, and a test plays the player picking a file.

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
+
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ std::string stringWithFormat(std::string_view format, std::initializer_list<Form
 // The platform log: one line per call, to stderr unless a sink is set.
 void log(std::string_view format, std::initializer_list<FormatArg> args = {});
 
-using LogSink = std::function<void(const std::string& line)>;
+using LogSink = foundation::Function<void(const std::string& line)>;
 // Replaces the destination of log lines; an empty sink restores stderr.
 void setLogSink(LogSink sink);
 

@@ -10,7 +10,7 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return center;
 }
 
-void NotificationCenter::addObserver(const void* observer, std::string name, std::function<void()> handler)
+void NotificationCenter::addObserver(const void* observer, std::string name, foundation::Function<void()> handler)
 {
     m_registrations.push_back({ m_nextId++, observer, std::move(name), std::move(handler) });
 }
@@ -52,7 +52,7 @@ void NotificationCenter::postNotificationName(std::string_view name)
         if (!current)
             continue;
         // A copy, because the handler may remove its own registration.
-        std::function<void()> handler = current->handler;
+        foundation::Function<void()> handler = current->handler;
         if (handler)
             handler();
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ class NotificationCenter {
 public:
     static NotificationCenter& defaultCenter();
 
-    void addObserver(const void* observer, std::string name, std::function<void()> handler);
+    void addObserver(const void* observer, std::string name, foundation::Function<void()> handler);
     void removeObserver(const void* observer, std::string_view name);
     void removeObserver(const void* observer);
     bool isObserving(const void* observer, std::string_view name) const;
@@ -29,7 +30,7 @@ private:
         std::uint64_t id;
         const void* observer;
         std::string name;
-        std::function<void()> handler;
+        foundation::Function<void()> handler;
     };
     const Registration* registration(std::uint64_t id) const;
 

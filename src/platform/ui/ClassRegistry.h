@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/Rect.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,9 +16,9 @@ namespace ui {
 // be dropped from a static library.
 class ClassRegistry {
 public:
-    using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
-    using ControllerFactory = std::function<std::shared_ptr<ViewController>()>;
-    using ViewFactory = std::function<std::shared_ptr<View>(Rect frame)>;
+    using DelegateFactory = foundation::Function<std::shared_ptr<ApplicationDelegate>()>;
+    using ControllerFactory = foundation::Function<std::shared_ptr<ViewController>()>;
+    using ViewFactory = foundation::Function<std::shared_ptr<View>(Rect frame)>;
 
     static ClassRegistry& shared();
 

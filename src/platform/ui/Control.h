@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/View.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,7 @@ std::optional<ControlState> controlStateFromName(const std::string& name);
 // callable); the callable usually captures the controller that bound it.
 class Control : public View {
 public:
-    using Action = std::function<void(Control& sender)>;
+    using Action = foundation::Function<void(Control& sender)>;
 
     struct TargetAction {
         ControlEvent event;

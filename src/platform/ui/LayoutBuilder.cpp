@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutBuilder.h"
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/FittedScreens.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
 
-#include <functional>
 #include <map>
 
 namespace ui {
@@ -58,7 +58,7 @@ std::shared_ptr<View> LayoutBuilder::buildNode(const Json& node)
 
 std::shared_ptr<View> LayoutBuilder::makeView(const std::string& className, Rect frame)
 {
-    using Factory = std::function<std::shared_ptr<View>(Rect)>;
+    using Factory = foundation::Function<std::shared_ptr<View>(Rect)>;
     static const std::map<std::string, Factory> builtIn = {
         {"View", [](Rect f) { return View::create(f); }},
         {"Label", [](Rect f) { return Label::create(f); }},

@@ -55,7 +55,7 @@ private:
     void applyTextField(TextField& field, const Json& node);
     template <class TextView>
     void applyText(TextView& view, const Json& node);
-    void applyFont(const Json& node, Font current, const std::function<void(Font)>& set);
+    void applyFont(const Json& node, Font current, const foundation::Function<void(Font)>& set);
 
     OutletOwner& m_owner;
     LayoutValues m_values;

@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutBuilder.h"
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -8,8 +9,6 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-
-#include <functional>
 
 namespace ui {
 
@@ -50,7 +49,7 @@ namespace {
 // Calls `set` for the single value under `key` (the normal state) and for
 // each entry of the per-state object under `perStateKey`.
 void forEachState(const LayoutValues& values, const LayoutValue& node, const char* key, const char* perStateKey,
-                  const std::function<void(const LayoutValue&, ControlState)>& set)
+                  const foundation::Function<void(const LayoutValue&, ControlState)>& set)
 {
     if (const LayoutValue* value = node.find(key))
         set(*value, ControlState::Normal);
@@ -151,7 +150,7 @@ void LayoutBuilder::applyTextField(TextField& field, const Json& node)
     }
 }
 
-void LayoutBuilder::applyFont(const Json& node, Font current, const std::function<void(Font)>& set)
+void LayoutBuilder::applyFont(const Json& node, Font current, const foundation::Function<void(Font)>& set)
 {
     auto size = m_values.number(node, "fontSize");
     auto bold = m_values.boolean(node, "bold");

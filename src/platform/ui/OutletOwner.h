@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/Object.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,9 +15,9 @@ namespace ui {
 // outlets and actions by name, which the layout loader connects.
 class OutletOwner {
 public:
-    using OutletSetter = std::function<void(std::shared_ptr<Object>)>;
-    using ViewOutletSetter = std::function<void(std::shared_ptr<View>)>;
-    using Action = std::function<void(Control& sender)>;
+    using OutletSetter = foundation::Function<void(std::shared_ptr<Object>)>;
+    using ViewOutletSetter = foundation::Function<void(std::shared_ptr<View>)>;
+    using Action = foundation::Function<void(Control& sender)>;
 
     OutletOwner() = default;
     virtual ~OutletOwner() = default;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/OutletOwner.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ namespace ui {
 // layout name) and connected to this controller's outlets and actions.
 class ViewController : public Object, public OutletOwner {
 public:
-    using ViewLoader = std::function<std::shared_ptr<View>(ViewController&)>;
+    using ViewLoader = foundation::Function<std::shared_ptr<View>(ViewController&)>;
 
     explicit ViewController(std::string layoutName = {});
     ~ViewController() override;

@@ -6,7 +6,7 @@
 namespace foundation {
 
 namespace detail {
-std::function<void(const std::string&)>& pendingChoice();
+foundation::Function<void(const std::string&)>& pendingChoice();
 }
 
 namespace {
@@ -28,7 +28,7 @@ bool saveFile(const std::string& path, const std::string& fileName, const std::s
     return true;
 }
 
-void chooseFile(std::function<void(const std::string& path)> chosen)
+void chooseFile(foundation::Function<void(const std::string& path)> chosen)
 {
     detail::pendingChoice() = std::move(chosen);
 }

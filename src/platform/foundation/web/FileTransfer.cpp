@@ -10,7 +10,7 @@ void tw_choose_file();
 namespace foundation {
 
 namespace detail {
-std::function<void(const std::string&)>& pendingChoice();
+foundation::Function<void(const std::string&)>& pendingChoice();
 }
 
 bool saveFile(const std::string& path, const std::string& fileName, const std::string& mimeType)
@@ -19,7 +19,7 @@ bool saveFile(const std::string& path, const std::string& fileName, const std::s
                         static_cast<int>(fileName.size()), mimeType.data(), static_cast<int>(mimeType.size())) != 0;
 }
 
-void chooseFile(std::function<void(const std::string& path)> chosen)
+void chooseFile(foundation::Function<void(const std::string& path)> chosen)
 {
     detail::pendingChoice() = std::move(chosen);
     tw_choose_file();
