@@ -2,10 +2,12 @@
 // button, the alert; then the wheels, the stored rows and the preferences.
 #include "app/ModelManager.h"
 #include "counter/TilewiseViewController.h"
+#include "platform/backend/HeadlessRenderer.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "support/CounterFixture.h"
@@ -100,6 +102,29 @@ TEST_F(CounterHandTest, ConfirmedHandsMoveTheWheelsAndStoreOneRowEach)
         EXPECT_EQ(storedPreferences(), (std::array<long long, 4> {test.change[0], test.change[1], test.change[2],
                                                                   test.change[3]}));
     }
+}
+
+// The rules line and the undo button are set again after every hand; the page
+// is sent them only when what they show changed.
+TEST_F(CounterHandTest, AHandSendsThePageOnlyTheViewsItChanged)
+{
+    launch();
+    auto flushedAfterHand = [&](int winner, int loser, int fan) {
+        EXPECT_TRUE(playHand(winner, loser, fan));
+        return driver().renderer()->lastFlushedChanges();
+    };
+    auto sent = [](const std::map<std::uint64_t, unsigned>& flushed, const auto& view) {
+        return flushed.count(view->id()) > 0;
+    };
+    auto first = flushedAfterHand(0, 2, 4);
+    EXPECT_TRUE(sent(first, counter().pickerView()));
+    EXPECT_TRUE(sent(first, counter().btnUndo())); // enabled by the first hand
+    EXPECT_FALSE(sent(first, counter().lblRules()));
+    auto second = flushedAfterHand(1, 4, 3);
+    EXPECT_TRUE(sent(second, counter().pickerView()));
+    EXPECT_FALSE(sent(second, counter().btnUndo()));
+    EXPECT_FALSE(sent(second, counter().lblRules()));
+    EXPECT_FALSE(sent(second, counter().btnOtherFan()));
 }
 
 TEST_F(CounterHandTest, TheDealPassesOnlyWhenTheDealerDidNotWin)

@@ -115,6 +115,43 @@ TEST_F(UiControlsTest, EveryInputEndsWithOneFlushOfWhatItChanged)
     EXPECT_EQ(renderer->flushCount(), before + 2);
 }
 
+TEST_F(UiControlsTest, ASetterMarksAViewOnlyWhenItsValueChanges)
+{
+    auto button = addButton();
+    auto label = keyWindow.add(ui::Label::create(ui::Rect(0, 100, 100, 20)));
+    auto* renderer = driver.renderer();
+    ASSERT_TRUE(renderer);
+    struct Case {
+        const char* name;
+        ui::View& view;
+        std::function<void(bool other)> set; // other: a value unlike the one the last call set
+        unsigned change;
+    };
+    const Case cases[] = {
+        {"text", *label, [&](bool other) { label->setText(other ? "南" : "東"); }, ui::ChangeContent},
+        {"hidden", *label, [&](bool other) { label->setHidden(other); }, ui::ChangeHidden},
+        {"alpha", *button, [&](bool other) { button->setAlpha(other ? 0.4 : 1.0); }, ui::ChangeStyle},
+        {"enabled", *button, [&](bool other) { button->setEnabled(!other); }, ui::ChangeStyle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(false);
+        renderer->flush();
+        // Each value as it stands, then twice the same new value, then back.
+        c.set(false);
+        EXPECT_EQ(renderer->pendingChanges().count(c.view.id()), 0u);
+        c.set(true);
+        ASSERT_EQ(renderer->pendingChanges().count(c.view.id()), 1u);
+        EXPECT_EQ(renderer->pendingChanges().at(c.view.id()) & c.change, c.change);
+        renderer->flush();
+        c.set(true);
+        EXPECT_EQ(renderer->pendingChanges().count(c.view.id()), 0u);
+        c.set(false);
+        EXPECT_EQ(renderer->pendingChanges().count(c.view.id()), 1u);
+        renderer->flush();
+    }
+}
+
 TEST_F(UiControlsTest, ButtonKeepsItsLooksPerStateAndItsHighlightThroughTaps)
 {
     auto button = addButton();

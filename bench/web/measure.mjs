@@ -2,10 +2,10 @@
 // floor measured in the same run: the bundle a first load fetches (gzip -9);
 // the warm start to the counter screen's wheels painted, taken apart, against
 // a page served the same way that only instantiates the same wasm and paints
-// one button; a tap to the frame after it painted, against the same tap on
-// that page's button, which does nothing; the memory after load, after an
-// evening of 50 hands and after loading 10,000 hands. Prints a table and
-// writes bench/output/web.json.
+// one button; a tap, from when it reaches the page to the frame after it
+// painted, against the same tap on that page's button, which does nothing;
+// the memory after load, after an evening of 50 hands and after loading
+// 10,000 hands. Prints a table and writes bench/output/web.json.
 import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
@@ -83,15 +83,27 @@ function probe() {
       afterPaint(() => mark('painted'));
     }
   };
-  // Each tap: click time stamp to the frame painted, and the part spent
-  // between a capture listener and a listener after the page's own.
+  // Each tap: from the moment its first event reaches the page to the frame
+  // painted, and the part spent between a capture listener and a listener
+  // after the page's own. DevTools holds an injected touch until the page's
+  // next frame has been committed, and the event's time stamp is taken
+  // before that wait, which a finger does not have: a few ms when the
+  // command comes mid-frame, a whole frame when it comes just after one.
+  // Where the command falls depends on the test driver's own steps, so the
+  // time stamp's figure (kept as `fromStamp`) splits into two groups a frame
+  // apart and a run's median follows their shares.
   window.__taps = [];
+  window.__fromStamp = [];
   window.__inPage = [];
-  let entered = 0;
+  let reached = 0, entered = 0;
+  window.addEventListener('pointerdown', () => { reached = performance.now(); }, { capture: true, passive: true });
   document.addEventListener('click', (e) => {
-    const t0 = e.timeStamp;
+    const t0 = e.timeStamp, t1 = reached;
     entered = performance.now();
-    afterPaint(() => window.__taps.push(performance.now() - t0));
+    afterPaint(() => {
+      window.__fromStamp.push(performance.now() - t0);
+      window.__taps.push(performance.now() - t1);
+    });
   }, true);
   window.addEventListener('click', () => window.__inPage.push(performance.now() - entered));
 }
@@ -221,12 +233,13 @@ async function starts(appPage, appUrl, floor, floorUrl) {
   return { app: app.map((p) => p.total), floor: floorTimes, split, marks };
 }
 
-async function tapOnce(page, locator, inPage = []) {
+async function tapOnce(page, locator, inPage = [], fromStamp = []) {
   const before = await page.evaluate(() => window.__taps.length);
   await locator.tap();
   await page.waitForFunction((n) => window.__taps.length > n, before);
-  const [total, handled] = await page.evaluate(() => [window.__taps.at(-1), window.__inPage.at(-1)]);
+  const [total, stamped, handled] = await page.evaluate(() => [window.__taps.at(-1), window.__fromStamp.at(-1), window.__inPage.at(-1)]);
   inPage.push(handled);
+  fromStamp.push(stamped);
   return total;
 }
 
@@ -237,17 +250,21 @@ async function hands(page, floor) {
   const seg = (outlet, i) => page.locator(`[data-outlet="${outlet}"]${live} [role="radio"]`).nth(i);
   const fan = [], confirm = [], floorTaps = [];
   const fanInPage = [], confirmInPage = [];
+  const stamped = { fan: [], confirm: [], floor: [] };
   for (let i = 0; i < evening; ++i) {
     await seg('segName', i % 4).tap();
     await seg('segNameLoser', (i + 1) % 4).tap();
-    const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`), fanInPage);
-    const confirmTime = await tapOnce(page, page.locator('.modal .mb:not(.cancel)'), confirmInPage);
+    const fanStamp = [], confirmStamp = [];
+    const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`), fanInPage, fanStamp);
+    const confirmTime = await tapOnce(page, page.locator('.modal .mb:not(.cancel)'), confirmInPage, confirmStamp);
     if (i >= taps) continue;
     fan.push(fanTime);
     confirm.push(confirmTime);
-    for (let k = 0; k < 2; ++k) floorTaps.push(await tapOnce(floor, floor.locator('button')));
+    stamped.fan.push(...fanStamp);
+    stamped.confirm.push(...confirmStamp);
+    for (let k = 0; k < 2; ++k) floorTaps.push(await tapOnce(floor, floor.locator('button'), [], stamped.floor));
   }
-  return { fan, confirm, floor: floorTaps, fanInPage: median(fanInPage), confirmInPage: median(confirmInPage) };
+  return { fan, confirm, floor: floorTaps, stamped, fanInPage: median(fanInPage), confirmInPage: median(confirmInPage) };
 }
 
 async function synced(page) {
@@ -393,6 +410,11 @@ try {
     tapFloorMedianMs: ms(median(tap.floor)),
     tapFanInPageMs: ms(tap.fanInPage), tapConfirmInPageMs: ms(tap.confirmInPage),
     tapsFanMs: tap.fan.map(ms), tapsConfirmMs: tap.confirm.map(ms), tapsFloorMs: tap.floor.map(ms),
+    tapFromStamp: {
+      fanMedianMs: ms(median(tap.stamped.fan)), confirmMedianMs: ms(median(tap.stamped.confirm)),
+      floorMedianMs: ms(median(tap.stamped.floor)),
+      fanMs: tap.stamped.fan.map(ms), confirmMs: tap.stamped.confirm.map(ms), floorMs: tap.stamped.floor.map(ms),
+    },
     jsHeapMiB: mib(afterLoad.jsHeap),
     wasmMemoryMiB: mib(afterLoad.memory), heapInUseMiB: mib(afterLoad.heapInUse),
     eveningWasmMemoryMiB: mib(afterEvening.memory), eveningHeapInUseMiB: mib(afterEvening.heapInUse),
@@ -417,6 +439,8 @@ try {
   for (const [what, value, goal] of rows) console.log(`${what.padEnd(48)} ${value.padStart(14)}   ${goal ? `goal ${goal}` : ''}`);
   console.log('start taken apart (medians, ms):', JSON.stringify(r.startParts));
   console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms`);
+  const st = r.tapFromStamp;
+  console.log(`taps from the event's time stamp (DevTools' wait for a frame included): fan ${st.fanMedianMs} ms, 確定 ${st.confirmMedianMs} ms, floor ${st.floorMedianMs} ms`);
   console.log(`wheels after loading ${manyHands} hands:`, JSON.stringify(r.manyHandsWheels));
   for (const [name, f] of Object.entries(size.files)) console.log(`  ${name.padEnd(20)} ${kb(f.raw)} KB raw, ${kb(f.gzip)} KB gzip`);
 } finally {

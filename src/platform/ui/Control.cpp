@@ -40,6 +40,8 @@ std::optional<ControlState> controlStateFromName(const std::string& name)
 
 void Control::setEnabled(bool enabled)
 {
+    if (enabled == m_enabled)
+        return;
     m_enabled = enabled;
     markDirty(ChangeStyle);
 }

@@ -12,6 +12,8 @@ std::shared_ptr<Label> Label::create(Rect frame)
 
 void Label::setText(std::string text)
 {
+    if (text == m_text)
+        return;
     m_text = std::move(text);
     markDirty(ChangeContent);
 }

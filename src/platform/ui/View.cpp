@@ -128,6 +128,8 @@ Window* View::window() const
 
 void View::setHidden(bool hidden)
 {
+    if (hidden == m_hidden)
+        return;
     m_hidden = hidden;
     markDirty(ChangeHidden);
 }
@@ -140,6 +142,8 @@ void View::setUserInteractionEnabled(bool enabled)
 
 void View::setAlpha(double alpha)
 {
+    if (alpha == m_alpha)
+        return;
     m_alpha = alpha;
     markDirty(ChangeStyle);
 }

@@ -70,6 +70,8 @@ public:
     // The window at the root of this view's tree, if any.
     Window* window() const;
 
+    // Setting the value a view already has marks nothing: screens set their
+    // whole state after every change, and each mark is re-sent to the page.
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
