@@ -58,14 +58,22 @@ test('the wheels show the new totals after a hand that adds rows at their top', 
 });
 
 // Taps as a finger makes them, 80 ms apart at one point of the screen.
+// DevTools holds each injected touch until the page's next frame and answers
+// only once the page has taken it, so waiting for each answer stretched the
+// taps on a loaded machine until the last one came after the alert's fade
+// (and rightly opened the fan button's alert below it): the touches are sent
+// on time and their answers awaited together.
 async function tripleTap(page, x, y) {
   const cdp = await page.context().newCDPSession(page);
+  const sent = [];
+  const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
   for (let i = 0; i < 3; ++i) {
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 7 }] });
-    await page.waitForTimeout(30);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await page.waitForTimeout(50);
+    sent.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 7 }] }));
+    await pause(30);
+    sent.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+    await pause(50);
   }
+  await Promise.all(sent);
   await cdp.detach();
 }
 
