@@ -8,7 +8,9 @@ should hold none of it), or libc and the runtime, and prints raw and gzip -9
 bytes for each, then the data segments (the built-in resources among
 them) and the other files of a first load. A function counts as SQLite or the app when the
 SQLite or app archive defines its name; template instances count as libc++
-or the JSON library by their demangled name, wherever they were instantiated.
+or the JSON library by their demangled name, wherever they were instantiated,
+except the operations of the app's own foundation::Function, which hold the
+bodies of the app's lambdas.
 
 usage: scripts/web-sizes.py [build/web]
 """
@@ -100,6 +102,9 @@ def unescape(name):
 def category(readable, sqlite, app):
     if 'nlohmann' in readable:
         return 'JSON library'
+    # The app's callables: each lambda's body lives in its Function's operations.
+    if readable.startswith('foundation::Function<'):
+        return 'app'
     if readable.startswith('std::') or readable.startswith('void std::') or 'std::__2::' in readable.split('(')[0]:
         return 'libc++'
     if readable in sqlite:

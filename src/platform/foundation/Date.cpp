@@ -22,23 +22,6 @@ std::tm localParts(double unixSeconds)
     return parts;
 }
 
-void appendNumber(std::string& out, int value, int digits)
-{
-    char buffer[16];
-    int length = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        buffer[length++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0 && length < 15);
-    while (length < digits && length < 15)
-        buffer[length++] = '0';
-    if (value < 0)
-        out += '-';
-    while (length > 0)
-        out += buffer[--length];
-}
-
 // The field that a run of one letter stands for, or -1 for a literal.
 int fieldValue(const std::tm& parts, char letter, std::size_t run)
 {
@@ -76,6 +59,23 @@ std::size_t appendQuoted(std::string& out, std::string_view pattern, std::size_t
 }
 
 } // namespace
+
+void appendNumber(std::string& out, int value, int digits)
+{
+    char buffer[16];
+    int length = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        buffer[length++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 && length < 15);
+    while (length < digits && length < 15)
+        buffer[length++] = '0';
+    if (value < 0)
+        out += '-';
+    while (length > 0)
+        out += buffer[--length];
+}
 
 double dateNow()
 {

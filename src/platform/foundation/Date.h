@@ -14,6 +14,9 @@ double dateNow();
 // copied as it stands ("''" is one quote).
 std::string formatLocalTime(double unixSeconds, std::string_view pattern);
 
+// Appends value in decimal, with leading zeros to at least `digits` digits.
+void appendNumber(std::string& out, int value, int digits);
+
 // Sets TZ and re-reads it, so that local time is that zone's (tests).
 // Null restores the machine's own zone.
 void setTimeZoneForTesting(const char* tz);
