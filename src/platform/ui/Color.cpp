@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <string_view>
 
 namespace ui {
 
@@ -70,16 +70,19 @@ std::optional<Color> Color::fromString(const std::string& text)
     }
     if (!text.empty() && text[0] == '#')
         return fromHex(text);
-    static const std::map<std::string, Color> named = {
-        {"black", blackColor()},   {"white", whiteColor()},         {"red", redColor()},
-        {"green", greenColor()},   {"blue", blueColor()},           {"gray", grayColor()},
-        {"lightGray", lightGrayColor()}, {"darkGray", darkGrayColor()}, {"yellow", yellowColor()},
-        {"clear", clearColor()},
+    static constexpr struct {
+        std::string_view name;
+        Color (*color)();
+    } named[] = {
+        {"black", blackColor},   {"white", whiteColor},         {"red", redColor},
+        {"green", greenColor},   {"blue", blueColor},           {"gray", grayColor},
+        {"lightGray", lightGrayColor}, {"darkGray", darkGrayColor}, {"yellow", yellowColor},
+        {"clear", clearColor},
     };
-    auto it = named.find(text);
-    if (it == named.end())
-        return std::nullopt;
-    return it->second;
+    for (const auto& entry : named)
+        if (entry.name == text)
+            return entry.color();
+    return std::nullopt;
 }
 
 std::string Color::cssString() const

@@ -3,13 +3,14 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
+#include <utility>
 
 namespace ui {
 
 std::optional<ControlEvent> controlEventFromName(const std::string& name)
 {
-    static const std::map<std::string, ControlEvent> events = {
+    static constexpr std::pair<std::string_view, ControlEvent> events[] = {
         {"TouchDown", ControlEvent::TouchDown},
         {"TouchUpInside", ControlEvent::TouchUpInside},
         {"ValueChanged", ControlEvent::ValueChanged},
@@ -18,24 +19,24 @@ std::optional<ControlEvent> controlEventFromName(const std::string& name)
         {"EditingDidEnd", ControlEvent::EditingDidEnd},
         {"EditingDidEndOnExit", ControlEvent::EditingDidEndOnExit},
     };
-    auto it = events.find(name);
-    if (it == events.end())
-        return std::nullopt;
-    return it->second;
+    for (const auto& [eventName, event] : events)
+        if (eventName == name)
+            return event;
+    return std::nullopt;
 }
 
 std::optional<ControlState> controlStateFromName(const std::string& name)
 {
-    static const std::map<std::string, ControlState> states = {
+    static constexpr std::pair<std::string_view, ControlState> states[] = {
         {"Normal", ControlState::Normal},
         {"Highlighted", ControlState::Highlighted},
         {"Disabled", ControlState::Disabled},
         {"Selected", ControlState::Selected},
     };
-    auto it = states.find(name);
-    if (it == states.end())
-        return std::nullopt;
-    return it->second;
+    for (const auto& [stateName, state] : states)
+        if (stateName == name)
+            return state;
+    return std::nullopt;
 }
 
 void Control::setEnabled(bool enabled)

@@ -1,6 +1,5 @@
 #include "platform/ui/LayoutBuilder.h"
 
-#include "platform/foundation/Function.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/FittedScreens.h"
@@ -18,7 +17,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
 
-#include <map>
+#include <string_view>
+#include <utility>
 
 namespace ui {
 
@@ -58,21 +58,20 @@ std::shared_ptr<View> LayoutBuilder::buildNode(const Json& node)
 
 std::shared_ptr<View> LayoutBuilder::makeView(const std::string& className, Rect frame)
 {
-    using Factory = foundation::Function<std::shared_ptr<View>(Rect)>;
-    static const std::map<std::string, Factory> builtIn = {
-        {"View", [](Rect f) { return View::create(f); }},
-        {"Label", [](Rect f) { return Label::create(f); }},
-        {"Button", [](Rect f) { return Button::create(f); }},
-        {"SegmentedControl", [](Rect f) { return SegmentedControl::create(f); }},
-        {"PickerView", [](Rect f) { return PickerView::create(f); }},
-        {"TableView", [](Rect f) { return TableView::create(f); }},
-        {"TextField", [](Rect f) { return TextField::create(f); }},
-        {"Switch", [](Rect f) { return Switch::create(f); }},
-        {"ImageView", [](Rect f) { return ImageView::create(f); }},
+    static constexpr std::pair<std::string_view, std::shared_ptr<View> (*)(Rect)> builtIn[] = {
+        {"View", [](Rect f) -> std::shared_ptr<View> { return View::create(f); }},
+        {"Label", [](Rect f) -> std::shared_ptr<View> { return Label::create(f); }},
+        {"Button", [](Rect f) -> std::shared_ptr<View> { return Button::create(f); }},
+        {"SegmentedControl", [](Rect f) -> std::shared_ptr<View> { return SegmentedControl::create(f); }},
+        {"PickerView", [](Rect f) -> std::shared_ptr<View> { return PickerView::create(f); }},
+        {"TableView", [](Rect f) -> std::shared_ptr<View> { return TableView::create(f); }},
+        {"TextField", [](Rect f) -> std::shared_ptr<View> { return TextField::create(f); }},
+        {"Switch", [](Rect f) -> std::shared_ptr<View> { return Switch::create(f); }},
+        {"ImageView", [](Rect f) -> std::shared_ptr<View> { return ImageView::create(f); }},
     };
-    auto it = builtIn.find(className);
-    if (it != builtIn.end())
-        return it->second(frame);
+    for (const auto& [name, make] : builtIn)
+        if (name == className)
+            return make(frame);
     if (auto view = ClassRegistry::shared().makeView(className, frame))
         return view;
     m_values.warn("unknown view class '" + className + "', made a plain view");
