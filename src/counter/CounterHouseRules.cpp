@@ -22,9 +22,13 @@ constexpr const char* kZeroFanItem = "0番（雞糊）";
 constexpr const char* kLimitFanItem = "13番";
 
 // Rows that are hands: any fan of 0 or more with a winner, and draws.
-constexpr const char* kNewestHand =
-    "SELECT * FROM score where gameId = ? and multipler >= 0 and (loserIdx = 100 or (winIdx >= 0 and winIdx <= 3)) "
-    "order by time desc limit 1";
+#define TW_HAND_ROWS \
+    "FROM score where gameId = ? and multipler >= 0 and (loserIdx = 100 or (winIdx >= 0 and winIdx <= 3))"
+constexpr const char* kNewestHand = "SELECT * " TW_HAND_ROWS " order by time desc limit 1";
+// Every load and every save asks only whether there is one: the first row
+// found answers, where the newest needed every row of the game read and sorted.
+constexpr const char* kAnyHand = "SELECT EXISTS (SELECT 1 " TW_HAND_ROWS ") as found";
+#undef TW_HAND_ROWS
 
 bool halving() { return ModelManager::sharedWrapper().isDivideChiMoScoreBy2(); }
 
@@ -173,8 +177,8 @@ bool TilewiseViewController::gameHasHand()
 {
     if (!isStoreOpen())
         return false;
-    db::ResultSet rs = m_db->executeQuery(kNewestHand, {m_gameId});
-    const bool found = rs.next();
+    db::ResultSet rs = m_db->executeQuery(kAnyHand, {m_gameId});
+    const bool found = rs.next() && rs.intForColumn("found") != 0;
     rs.close();
     return found;
 }
