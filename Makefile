@@ -70,10 +70,10 @@ test:
 run: web
 	@python3 web/tools/serve.py --host $(HOST) --port $(PORT) $(WEB)/dist
 
+# Every benchmark, then bench/results.md and the README's table from their
+# own output, with the commit, the date and the machine's load (bench/run.py).
 bench: native web browser-deps
-	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
-	@node bench/web/measure.mjs
-	@node bench/web/store.mjs
+	@python3 bench/run.py
 
 # Lighthouse (mobile, median of 3 runs) on the app as `make run` serves it;
 # Lighthouse is a bench-only npm package, run against Debian's Chromium.
