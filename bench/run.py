@@ -67,6 +67,11 @@ def run_part(name, commands):
 
 
 def run_all():
+    # Nothing of an earlier run may stand in for a figure this run failed to print.
+    for stale in glob.glob(os.path.join(OUT, 'native', '*.json')) + \
+            [os.path.join(OUT, name) for name in ('web.json', 'web-store.json', 'run.json')]:
+        if os.path.exists(stale):
+            os.remove(stale)
     os.makedirs(os.path.join(OUT, 'native'), exist_ok=True)
     benches = sorted(b for b in glob.glob(os.path.join(NATIVE, '*_bench')) if os.access(b, os.X_OK))
     if not benches:
