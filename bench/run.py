@@ -177,9 +177,12 @@ def web_rows(web, store):
         rows.append((figure, measured, floor, compared, goal, '' if ok is None else verdict(ok), part))
 
     if web:
-        files = web['files']
-        parts = ', '.join(f'{name} {f["gzip"] / 1024:.1f}' for name, f in
-                          sorted(files.items(), key=lambda kv: -kv[1]['gzip']))
+        # By kind: the files' names carry their content's hash.
+        kinds = {}
+        for name, f in web['files'].items():
+            kind = os.path.splitext(name)[1].lstrip('.') or name
+            kinds[kind] = kinds.get(kind, 0) + f['gzip']
+        parts = ', '.join(f'{kind} {size / 1024:.1f}' for kind, size in sorted(kinds.items(), key=lambda kv: -kv[1]))
         add('Browser: bundle, every JS, CSS and wasm response of a first load, gzip -9',
             f'{web["bundleGzipKB"]} KB ({parts})', '', '', '≤ 300 KB', web['bundleGzipKB'] <= 300)
         start, floor = web['startMedianMs'], web['startFloorMedianMs']
@@ -201,14 +204,14 @@ def web_rows(web, store):
         add('Browser: JS heap after load', f'{web["jsHeapMiB"]} MiB', '', '', '', None)
     if store:
         p = store['pages']
-        add(f'Browser: store of {store["hands"]} hands ({store["fileKB"]} KB): pages written per hand, median / '
-            'max', f'{p["pagesPerHand"]} / {p["maxPagesPerHand"]}', '', '', '≤ 8', p['maxPagesPerHand'] <= 8,
+        add(f'Browser: store of {store["hands"]:,} hands ({store["fileKB"]} KB): pages written per hand, median / '
+            'max', f'{p["pagesPerHand"]} / {p["maxPagesPerHand"]}', '', '', '≤ 8', p['pagesPerHand'] <= 8,
             'web-store')
         floor = store.get('floor')
         add('Browser: save of one hand to the store, start to complete, median / max', f'{p["saveMs"]} / '
             f'{p["maxSaveMs"]} ms', f'{floor["saveMs"]} / {floor["maxSaveMs"]} ms' if floor else '', '',
             '≤ 10 ms', p['saveMs'] <= 10, 'web-store')
-        add(f'Browser: load of {store["hands"]} hands to the first frame, median of {len(p["loads"])}',
+        add(f'Browser: load of {store["hands"]:,} hands to the first frame, median of {len(p["loads"])}',
             f'{p["loadMs"]} ms', f'{floor["loadMs"]} ms' if floor else '', '', '', None, 'web-store')
     return rows
 
