@@ -14,6 +14,7 @@ public:
     // write group fail in silence. A file from outside never counts here.
     static void noteDamage();
     static bool damaged();
+    static void forgetDamageForTesting();
 };
 
 } // namespace db
