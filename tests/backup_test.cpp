@@ -345,8 +345,8 @@ TEST_F(BackupTest, HostileBackupsAreRefusedAndTheStoreKeepsSaving)
 
 // The restored store is one the app made: the backup's rows with their row
 // ids, in tables and indexes of the app's own statements, nothing of the
-// file's own beyond them. A backup of an older store without the indexes
-// comes back with them.
+// file's own beyond them. A backup of an older store (no indexes on time, an
+// index of an earlier release) comes back with the indexes of today.
 TEST_F(BackupTest, ARestoredStoreIsAFreshStoreWithTheBackupsRows)
 {
     launch();
@@ -356,6 +356,8 @@ TEST_F(BackupTest, ARestoredStoreIsAFreshStoreWithTheBackupsRows)
     ASSERT_TRUE(playHand(2, 4, 1)); // 2 from each
     const std::string older = changedCopy(readBytes(backUp()), "older.sqlite",
                                           {"drop index scoreTime", "drop index accuScoreGameTime",
+                                           "drop index finishedScoreByGame",
+                                           "create index finishedScoreByGame on finishedScore (gameId, time)",
                                            "update setting set scoreType = 1"});
     const std::string game = counter().gameId();
     reset();
@@ -367,6 +369,10 @@ TEST_F(BackupTest, ARestoredStoreIsAFreshStoreWithTheBackupsRows)
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' AND name IN ('scoreTime', "
                         "'accuScoreGameTime')"),
               2);
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE name = 'finishedScoreByGame' AND sql LIKE "
+                        "'%winIdx%'"),
+              1)
+        << "the index as the app makes it now";
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE type NOT IN ('table', 'index')"), 0);
     ASSERT_TRUE(playHand(3, 1, 1)); // 2 from 玩家乙 under 半辣上: 1 fan is 2 points
     relaunch();

@@ -239,6 +239,24 @@ private:
     std::vector<SchemaEntry> m_entries;
 };
 
+// Indexes as earlier releases made them: a backup of a store made then holds
+// them still.
+constexpr std::pair<const char*, const char*> kEarlierIndexes[] = {
+    {"finishedScoreByGame", "create index finishedScoreByGame on finishedScore (gameId, time)"},
+};
+
+bool isOurs(const SchemaEntry& entry, const SchemaEntry& ours)
+{
+    if (ours.type != entry.type || lowered(ours.table) != lowered(entry.table) || !entry.sql)
+        return false;
+    if (normalizedSql(*ours.sql) == normalizedSql(*entry.sql))
+        return true;
+    for (const auto& [name, sql] : kEarlierIndexes)
+        if (entry.type == "index" && lowered(entry.name) == lowered(name) && normalizedSql(sql) == normalizedSql(*entry.sql))
+            return true;
+    return false;
+}
+
 // Every entry of the candidate's schema is one the app makes, word for word:
 // no trigger, no view, no table, column, constraint or index of anyone
 // else's. An index the app added later may be missing (the fresh store gets
@@ -254,8 +272,7 @@ bool hasOurSchema(db::Database& candidate, const Scratch& scratch, std::vector<c
     }
     for (const SchemaEntry& entry : entries) {
         const SchemaEntry* ours = scratch.find(entry.name);
-        if (!ours || ours->type != entry.type || lowered(ours->table) != lowered(entry.table) || !entry.sql ||
-            normalizedSql(*ours->sql) != normalizedSql(*entry.sql)) {
+        if (!ours || !isOurs(entry, *ours)) {
             reason = kNotOurLayout;
             return false;
         }
@@ -655,6 +672,8 @@ std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::st
     Scratch scratch;
     std::vector<const char*> present;
     db::Database candidate(copy);
+    if (!scratch.ready())
+        reason = kNotCopied;
     bool ok = scratch.ready() && candidate.openOutside(false) && checkCandidate(candidate, scratch, present, reason);
     candidate.close();
     StagedRestore staged {stagingPath()};
