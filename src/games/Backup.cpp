@@ -252,7 +252,8 @@ bool isOurs(const SchemaEntry& entry, const SchemaEntry& ours)
     if (normalizedSql(*ours.sql) == normalizedSql(*entry.sql))
         return true;
     for (const auto& [name, sql] : kEarlierIndexes)
-        if (entry.type == "index" && lowered(entry.name) == lowered(name) && normalizedSql(sql) == normalizedSql(*entry.sql))
+        if (entry.type == "index" && lowered(entry.name) == lowered(name) &&
+            normalizedSql(sql) == normalizedSql(*entry.sql))
             return true;
     return false;
 }
@@ -297,7 +298,10 @@ std::string within(const std::string& column, long long low, long long high)
            std::to_string(high) + ")";
 }
 
-std::string timeOk() { return std::string("(typeof(time) IN ('integer', 'real') AND time BETWEEN 0 AND ") + kLatestTime + ")"; }
+std::string timeOk()
+{
+    return std::string("(typeof(time) IN ('integer', 'real') AND time BETWEEN 0 AND ") + kLatestTime + ")";
+}
 
 // The four columns of one kind, all within the range.
 std::string allWithin(const char* prefix, long long low, long long high)
@@ -331,13 +335,11 @@ struct SanityCheck {
 std::vector<SanityCheck> sanityChecks()
 {
     const std::string seats = "(winIdx IS NULL OR " + within("winIdx", -1, 3) + ")";
+    std::string codes = std::to_string(rules::kDrawLoser) + ", " + std::to_string(rules::kFalseWinLoser);
+    for (int payer = 0; payer < 4; ++payer)
+        codes += ", " + std::to_string(rules::paidSelfDrawLoser(payer));
     const std::string kinds = "(loserIdx IS NULL OR " + within("loserIdx", 0, 4) +
-                              " OR (typeof(loserIdx) = 'integer' AND loserIdx IN (" + std::to_string(rules::kDrawLoser) +
-                              ", " + std::to_string(rules::kFalseWinLoser) + ", " +
-                              std::to_string(rules::kPaidSelfDrawLoser) + ", " +
-                              std::to_string(rules::kPaidSelfDrawLoser + 1) + ", " +
-                              std::to_string(rules::kPaidSelfDrawLoser + 2) + ", " +
-                              std::to_string(rules::kPaidSelfDrawLoser + 3) + ")))";
+                              " OR (typeof(loserIdx) = 'integer' AND loserIdx IN (" + codes + ")))";
     // A row without a winner or loser records state only (fan -1, no change).
     const std::string stateRows =
         "((winIdx IS NOT NULL AND loserIdx IS NOT NULL) OR multipler = -1) AND (multipler != -1 OR (player1 = 0 AND "
@@ -686,8 +688,10 @@ std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::st
     if (ok) {
         db::Database fresh(staged.path);
         ok = fresh.openOutside(false);
-        staged.hands = countOf(fresh, "SELECT count(*) AS n FROM score WHERE multipler >= 0 AND winIdx BETWEEN 0 AND 3");
-        staged.finishedGames = holds(present, "finishedGame") ? countOf(fresh, "SELECT count(*) AS n FROM finishedGame") : 0;
+        staged.hands =
+            countOf(fresh, "SELECT count(*) AS n FROM score WHERE multipler >= 0 AND winIdx BETWEEN 0 AND 3");
+        staged.finishedGames =
+            holds(present, "finishedGame") ? countOf(fresh, "SELECT count(*) AS n FROM finishedGame") : 0;
         ok = ok && staged.hands >= 0 && staged.finishedGames >= 0;
     }
     if (!ok) {
