@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,9 @@ bool drawnAbove(const ui::View& upper, const ui::View& lower)
 // Whether the current touch began over a modal; the first action it would
 // take below, once the modal has gone, is refused.
 bool touchBeganOnModal = false;
+// The modal that was on top, fully shown and not going away when the current
+// touch began: the only one that touch may answer.
+std::weak_ptr<ui::ModalView> touchBeganOnShownModal;
 
 // A touch acts on the screen only once no modal is fading away and if it did
 // not begin on one. Typing is no touch: it goes to a field already focused.
@@ -313,7 +317,12 @@ std::vector<ui::View*> Input::coveredViews(ui::Window& window)
 void Input::touchBegan()
 {
     auto& application = ui::Application::shared();
-    touchBeganOnModal = application.topModal() || application.isDismissingModal();
+    auto top = application.topModal();
+    touchBeganOnModal = top || application.isDismissingModal();
+    if (top && top->isFullyShown() && !application.isDismissingModal())
+        touchBeganOnShownModal = top;
+    else
+        touchBeganOnShownModal.reset();
 }
 
 ui::View* Input::keyWindowView(ViewId id)
@@ -374,10 +383,23 @@ bool Input::chooseModalButton(int buttonIndex)
     EndOfEvent end;
     auto& application = ui::Application::shared();
     touchBeganOnModal = false;
+    touchBeganOnShownModal.reset();
     if (application.isDismissingModal())
         return false;
     auto modal = application.topModal();
     return modal && modal->chooseButton(buttonIndex);
+}
+
+bool Input::tapModalButton(int buttonIndex)
+{
+    EndOfEvent end;
+    auto& application = ui::Application::shared();
+    touchBeganOnModal = false;
+    auto began = std::exchange(touchBeganOnShownModal, {}).lock();
+    if (application.isDismissingModal())
+        return false;
+    auto modal = application.topModal();
+    return modal && modal == began && modal->chooseButton(buttonIndex);
 }
 
 bool Input::typeText(ViewId textField, const std::string& text)
