@@ -21,6 +21,15 @@ async function frames(page) {
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
 }
 
+// The counter at that size with 玩家甲 chosen to win on 玩家乙's discard.
+async function withPlayersChosen(t, size) {
+  const { server, browser } = await session(t);
+  const opened = await openApp(await browser.newContext(phoneOf(size)), server.url);
+  await choose(opened.page, 'segName', '玩家甲');
+  await choose(opened.page, 'segNameLoser', '玩家乙');
+  return opened;
+}
+
 // Two taps 120 ms apart at one point, as a finger makes them. DevTools holds
 // each injected touch until the page's next frame: the touches are sent on
 // time and their answers awaited together.
@@ -48,10 +57,7 @@ const doubleTapped = [
 
 for (const { size, fan, points } of doubleTapped) {
   test(`a double tap on the ${fan}番 button at ${size.width}×${size.height} stores nothing`, async (t) => {
-    const { server, browser } = await session(t);
-    const { page, problems } = await openApp(await browser.newContext(phoneOf(size)), server.url);
-    await choose(page, 'segName', '玩家甲');
-    await choose(page, 'segNameLoser', '玩家乙');
+    const { page, problems } = await withPlayersChosen(t, size);
     await doubleTap(page, await centre(tagged(page, fan)));
     assert.deepEqual(await totals(page), [0, 0, 0, 0]);
     // The hand alert the first tap opened is still asking.
@@ -135,19 +141,18 @@ async function brush(page, component, path) {
 const rowPixels = (page) => page.evaluate(() => 36 * document.querySelector('.window').getBoundingClientRect().width / 320);
 
 test('a finger brushing a wheel and returning to its row changes nothing; a real turn does', async (t) => {
-  const { server, browser } = await session(t);
-  const { page, problems } = await openApp(await browser.newContext(phoneOf({ width: 375, height: 667 })), server.url);
-  await choose(page, 'segName', '玩家甲');
-  await choose(page, 'segNameLoser', '玩家乙');
+  const { page, problems } = await withPlayersChosen(t, { width: 375, height: 667 });
   await tapFan(page, 3);
   await answer(page, '確定');
   await page.waitForSelector('.modal', { state: 'detached' });
   assert.deepEqual(await totals(page), [8, -8, 0, 0]);
 
-  // Down a row and a half and back, still moving as the finger lifts.
+  // Down a row and a half and back a little past where it came down, still
+  // moving as the finger lifts: on its own row.
   const row = await rowPixels(page);
   const out = Array.from({ length: 10 }, (_, i) => (1.5 * row * (i + 1)) / 10);
-  for (const c of [0, 1, 2]) await brush(page, c, [...out, ...out.slice(0, -1).reverse(), 0]);
+  const back = Array.from({ length: 12 }, (_, i) => 1.5 * row - (1.8 * row * (i + 1)) / 12);
+  for (const c of [0, 1, 2]) await brush(page, c, [...out, ...back]);
   // A finger that barely moves before it lifts.
   await brush(page, 3, [1, 2, 3]);
   assert.deepEqual(await totals(page), [8, -8, 0, 0]);
@@ -167,10 +172,7 @@ test('a finger brushing a wheel and returning to its row changes nothing; a real
 // button while the alert fades and lifts after it has gone: that touch began
 // on the alert, so it opens no alert below.
 test('a touch that began while an alert faded does nothing once it has gone', async (t) => {
-  const { server, browser } = await session(t);
-  const { page, problems } = await openApp(await browser.newContext(phoneOf({ width: 375, height: 667 })), server.url);
-  await choose(page, 'segName', '玩家甲');
-  await choose(page, 'segNameLoser', '玩家乙');
+  const { page, problems } = await withPlayersChosen(t, { width: 375, height: 667 });
   await tapFan(page, 3);
   const at = await centre(tagged(page, 3));
   await answer(page, '確定');
