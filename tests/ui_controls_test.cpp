@@ -360,6 +360,10 @@ TEST_F(UiControlsTest, ATouchThatBeganBeforeAnAlertWasShownAnswersNothingInIt)
     EXPECT_EQ(answers.seen, (std::vector<std::string>{"點數:0", "點數:1"}));
     ui::AlertView::create("打骰點數", "3, 4, 5. 共12點, 除四餘0", &answers, "確認")->show();
     EXPECT_TRUE(Input::chooseModalButton(0));
+    // Nor did assistive technology, whose click no touch began.
+    ui::AlertView::create("打骰點數", "1, 2, 3. 共6點, 除四餘2", &answers, "確認")->show();
+    EXPECT_TRUE(Input::tapModalButton(0));
+    EXPECT_EQ(answers.seen, (std::vector<std::string>{"點數:0", "點數:1", "打骰點數:0", "打骰點數:0"}));
     EXPECT_EQ(presses, 1);
     driver.renderer()->holdShowings(false);
 }

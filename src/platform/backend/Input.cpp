@@ -70,15 +70,25 @@ bool drawnAbove(const ui::View& upper, const ui::View& lower)
 // Whether the current touch began over a modal; the first action it would
 // take below, once the modal has gone, is refused.
 bool touchBeganOnModal = false;
-// The modal that was on top, fully shown and not going away when the current
-// touch began: the only one that touch may answer.
+// Where the current touch began, for the modal it may answer: the one that
+// was on top, fully shown and not going away, or none. A click that no touch
+// began (assistive technology activating a button) answers as a key does.
+enum class TouchStart { None, OnShownModal, Elsewhere };
+TouchStart touchStart = TouchStart::None;
 std::weak_ptr<ui::ModalView> touchBeganOnShownModal;
+
+void forgetTouchStart()
+{
+    touchStart = TouchStart::None;
+    touchBeganOnShownModal.reset();
+}
 
 // A touch acts on the screen only once no modal is fading away and if it did
 // not begin on one. Typing is no touch: it goes to a field already focused.
 bool touchActs()
 {
     bool beganOnModal = std::exchange(touchBeganOnModal, false);
+    forgetTouchStart();
     return !beganOnModal && !ui::Application::shared().isDismissingModal();
 }
 
@@ -319,10 +329,9 @@ void Input::touchBegan()
     auto& application = ui::Application::shared();
     auto top = application.topModal();
     touchBeganOnModal = top || application.isDismissingModal();
-    if (top && top->isFullyShown() && !application.isDismissingModal())
-        touchBeganOnShownModal = top;
-    else
-        touchBeganOnShownModal.reset();
+    const bool answerable = top && top->isFullyShown() && !application.isDismissingModal();
+    touchStart = answerable ? TouchStart::OnShownModal : TouchStart::Elsewhere;
+    touchBeganOnShownModal = answerable ? top : nullptr;
 }
 
 ui::View* Input::keyWindowView(ViewId id)
@@ -383,7 +392,7 @@ bool Input::chooseModalButton(int buttonIndex)
     EndOfEvent end;
     auto& application = ui::Application::shared();
     touchBeganOnModal = false;
-    touchBeganOnShownModal.reset();
+    forgetTouchStart();
     if (application.isDismissingModal())
         return false;
     auto modal = application.topModal();
@@ -395,11 +404,15 @@ bool Input::tapModalButton(int buttonIndex)
     EndOfEvent end;
     auto& application = ui::Application::shared();
     touchBeganOnModal = false;
-    auto began = std::exchange(touchBeganOnShownModal, {}).lock();
-    if (application.isDismissingModal())
+    const TouchStart start = touchStart;
+    auto began = touchBeganOnShownModal.lock();
+    forgetTouchStart();
+    if (application.isDismissingModal() || start == TouchStart::Elsewhere)
         return false;
     auto modal = application.topModal();
-    return modal && modal == began && modal->chooseButton(buttonIndex);
+    if (start == TouchStart::OnShownModal && modal != began)
+        return false;
+    return modal && modal->chooseButton(buttonIndex);
 }
 
 bool Input::typeText(ViewId textField, const std::string& text)

@@ -65,7 +65,7 @@ public:
     static bool chooseModalButton(int buttonIndex);
     // The same button tapped: only a touch that began on that alert or sheet
     // once it was fully shown acts, never the second tap of the one that
-    // opened it.
+    // opened it. A tap that no touch began (assistive technology) acts.
     static bool tapModalButton(int buttonIndex);
     static bool typeText(ViewId textField, const std::string& text);
     static bool pressReturn(ViewId textField);
