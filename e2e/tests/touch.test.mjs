@@ -173,18 +173,32 @@ test('a finger brushing a wheel and returning to its row changes nothing; a real
 // on the alert, so it opens no alert below.
 test('a touch that began while an alert faded does nothing once it has gone', async (t) => {
   const { page, problems } = await withPlayersChosen(t, { width: 375, height: 667 });
-  await tapFan(page, 3);
   const at = await centre(tagged(page, 3));
-  await answer(page, '確定');
-  const cdp = await page.context().newCDPSession(page);
-  assert.equal(await page.locator('.modal.leaving').count(), 1, 'the alert is fading');
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...at, id: 5 }] });
-  await page.waitForSelector('.modal', { state: 'detached' });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-  await frames(page);
-  assert.equal(await page.locator('.modal').count(), 0, 'no alert opened under the touch');
-  assert.deepEqual(await totals(page), [8, -8, 0, 0]);
+  // Whether the newest touch came down while an alert was fading.
+  await page.evaluate(() => document.addEventListener('pointerdown', () => {
+    window.__downInFade = Boolean(document.querySelector('.modal.leaving'));
+  }, true));
+  // A loaded machine may let the fade end before the touch arrives: that
+  // touch is a plain tap, and the hand is played again.
+  let hands = 0, inFade = 0;
+  for (let attempt = 0; attempt < 3 && inFade === 0; ++attempt) {
+    if (await modal(page).count() === 0) await tapFan(page, 3);
+    await answer(page, '確定');
+    ++hands;
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...at, id: 5 }] });
+    const began = await page.evaluate(() => window.__downInFade);
+    await page.waitForSelector('.modal', { state: 'detached' });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+    await frames(page);
+    if (!began) continue;
+    ++inFade;
+    assert.equal(await page.locator('.modal').count(), 0, 'no alert opened under the touch');
+  }
+  assert.equal(inFade, 1, 'a touch came down during the fade');
+  // 3 fan, 8 points from the discarder each time.
+  assert.deepEqual(await totals(page), [8 * hands, -8 * hands, 0, 0]);
   // The next tap acts.
   await tapFan(page, 3);
   assert.equal(await answerable(page).locator('h2').textContent(), '點數');
