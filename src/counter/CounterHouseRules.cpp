@@ -64,7 +64,7 @@ void TilewiseViewController::handleBtnDraw(ui::Control& sender)
     m_winScore = m_loserScore = 0;
     m_handDeltas = {};
     const char* after = m_ruleSet.afterDraw == rules::RuleSet::kDealPasses ? "流局，過莊？" : "流局，莊家連莊？";
-    ui::AlertView::create(kDrawAlertTitle, after, this, "取消", std::string("確定"))->show();
+    showPrompt(ui::AlertView::create(kDrawAlertTitle, after, this, "取消", std::string("確定")), kDrawPrompt);
 }
 
 void TilewiseViewController::handleBtnFalseWin(ui::Control& sender)
@@ -84,9 +84,10 @@ void TilewiseViewController::handleBtnFalseWin(ui::Control& sender)
     m_winScore = value.winScore;
     m_loserScore = value.loserScore;
     m_handDeltas = value.deltas.change;
-    ui::AlertView::create(kFalseWinAlertTitle, Common::settlementMessage(playerNames(), offender, m_loserIdx, value, false),
-                          this, "取消", std::string("確定"))
-        ->show();
+    showPrompt(ui::AlertView::create(kFalseWinAlertTitle,
+                                     Common::settlementMessage(playerNames(), offender, m_loserIdx, value, false), this,
+                                     "取消", std::string("確定")),
+               kFalseWinPrompt);
 }
 
 void TilewiseViewController::setPaid(bool on)
@@ -110,20 +111,18 @@ void TilewiseViewController::handleBtnOtherFan(ui::Control& sender)
     sender.resignFirstResponder();
     if (!m_ruleSet.extraFans)
         return;
-    ui::ActionSheet::create(kOtherFanTitle, this, std::string("取消"), std::nullopt, {kZeroFanItem, kLimitFanItem})
-        ->showInView(*view());
+    auto sheet =
+        ui::ActionSheet::create(kOtherFanTitle, this, std::string("取消"), std::nullopt, {kZeroFanItem, kLimitFanItem});
+    sheet->setTag(kOtherFanSheet);
+    sheet->showInView(*view());
 }
 
-// The other-fan sheet's answer; false for any other sheet.
-bool TilewiseViewController::chooseOtherFan(const std::string& item)
+void TilewiseViewController::chooseOtherFan(const std::string& item)
 {
     if (item == kZeroFanItem)
         enterHand(0);
     else if (item == kLimitFanItem)
         enterHand(rules::RuleSet::kLimitFan);
-    else
-        return false;
-    return true;
 }
 
 void TilewiseViewController::handleBtnUndo(ui::Control& sender)
@@ -144,7 +143,8 @@ void TilewiseViewController::handleBtnUndo(ui::Control& sender)
     const std::string line = Common::resultLine(playerNames(), m_scoreType, m_ruleSet, halving(), rs.intForColumn("winIdx"),
                                                 rs.intForColumn("loserIdx"), rs.intForColumn("multipler"));
     rs.close();
-    ui::AlertView::create(kUndoAlertTitle, "復原最後一局？" + line, this, "取消", std::string("確定"))->show();
+    showPrompt(ui::AlertView::create(kUndoAlertTitle, "復原最後一局？" + line, this, "取消", std::string("確定")),
+               kUndoPrompt);
 }
 
 // As a deletion in the record editor, except that the state row takes the

@@ -84,6 +84,7 @@ void TilewiseViewController::onMenuButton(ui::Control& sender)
 {
     auto sheet = ui::ActionSheet::create("", this, std::string("取消"), std::string(kSettingsItem),
                                          {kFacebookItem, kResetItem});
+    sheet->setTag(kMenuSheet);
     sheet->showInView(*view());
     sender.resignFirstResponder();
 }
@@ -91,7 +92,11 @@ void TilewiseViewController::onMenuButton(ui::Control& sender)
 void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet& actionSheet, int buttonIndex)
 {
     std::string title = actionSheet.buttonTitleAtIndex(buttonIndex);
-    if (chooseOtherFan(title))
+    if (actionSheet.tag() == kOtherFanSheet) {
+        chooseOtherFan(title);
+        return;
+    }
+    if (actionSheet.tag() != kMenuSheet)
         return;
     if (title == kSettingsItem)
         handleBtnSettings();
@@ -103,7 +108,7 @@ void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet& actionSheet, 
 
 void TilewiseViewController::handleBtnReset()
 {
-    ui::AlertView::create("重置", "清除分數？", this, "否", std::string("是"))->show();
+    showPrompt(ui::AlertView::create("重置", "清除分數？", this, "否", std::string("是")), kResetPrompt);
 }
 
 void TilewiseViewController::doReset()
