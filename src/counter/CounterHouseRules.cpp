@@ -136,7 +136,7 @@ void TilewiseViewController::handleBtnUndo(ui::Control& sender)
     const games::Valuation valued = games::valueCurrentGame(*m_db, m_gameId, m_scoreType, halving());
     const std::array<std::string, 4> names = playerNames();
     for (auto row = valued.rows.rbegin(); row != valued.rows.rend(); ++row) {
-        const std::string line = games::rowLine(names, *row);
+        const std::string line = row->unrecorded ? std::string() : games::rowLine(names, *row);
         if (line.empty())
             continue;
         m_undoTime = row->time;

@@ -19,13 +19,14 @@ std::array<int, 4> storedChanges(db::ResultSet& rs)
             rs.intForColumn("player4")};
 }
 
-// The game's hands as stored, valued under the terms when they are given
+// The game's hands in the order they were stored (which is time order for
+// every row the app writes), valued under the terms when they are given
 // (the game in play), else at what they stored (a finished game).
 std::vector<ValuedRow> readHands(db::Database& db, const GameSummary& game, const Common::RebuildTerms* terms)
 {
     std::vector<ValuedRow> rows;
     db::ResultSet rs = db.executeQuery(std::string("SELECT * FROM ") + (game.finished ? "finishedScore" : "score") +
-                                           " WHERE gameId = ? AND multipler >= 0 ORDER BY time",
+                                           " WHERE gameId = ? AND multipler >= 0 ORDER BY rowid",
                                        {game.gameId});
     while (rs.next()) {
         ValuedRow row;
@@ -51,22 +52,25 @@ std::vector<ValuedRow> readHands(db::Database& db, const GameSummary& game, cons
     return rows;
 }
 
-void addTurns(db::Database& db, const GameSummary& game, std::vector<ValuedRow>& rows)
+// Each turn goes before the first hand stored after it; the hands keep their order.
+void addTurns(db::Database& db, const GameSummary& game, std::vector<ValuedRow>& hands)
 {
     const char* table = game.finished ? "finishedAdjustment" : "adjustment";
     if (!hasTable(db, table))
         return;
+    std::vector<ValuedRow> rows;
+    auto hand = hands.begin();
     for (const rules::Adjustment& turn : rules::readAdjustmentRows(db, table, game.gameId)) {
+        for (; hand != hands.end() && hand->time <= turn.time; ++hand)
+            rows.push_back(*hand);
         ValuedRow row;
         row.time = turn.time;
         row.turned = true;
         row.change = row.stored = turn.change;
         rows.push_back(row);
     }
-    // Hands first among rows of one time: a stamp is unique, so only a
-    // hostile store has ties.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ValuedRow& a, const ValuedRow& b) { return a.time < b.time; });
+    rows.insert(rows.end(), hand, hands.end());
+    hands = std::move(rows);
 }
 
 } // namespace

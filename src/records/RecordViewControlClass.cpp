@@ -136,15 +136,16 @@ void RecordViewControlClass::appendRow(const games::ValuedRow& row)
 {
     const std::array<std::string, 4> names {records::playerNameAt(arPlayerName, 0), records::playerNameAt(arPlayerName, 1),
                                             records::playerNameAt(arPlayerName, 2), records::playerNameAt(arPlayerName, 3)};
-    // Markers and state rows carry no winner or a negative fan: no line.
-    std::string result = games::rowLine(names, row);
+    // Markers and state rows carry no winner or a negative fan: no line. A
+    // difference no stored row explains is no change to correct or delete.
+    std::string result = row.unrecorded ? std::string() : games::rowLine(names, row);
     if (result.empty())
         return;
     std::string timeText = foundation::formatLocalTime(row.time, "hh:mm:ss");
     arTime.push_back(row.time);
     arTurned.push_back(row.turned);
     ar_histStr.push_back(std::move(result));
-    ar_histStrLine2.push_back(row.turned ? timeText
+    ar_histStrLine2.push_back(row.turned ? timeText + "-手動調整"
                                          : foundation::stringWithFormat("%@-%@圈%@局，庒：%@",
                                                {timeText, Common::intToWind(row.wind), Common::intToWind(row.round),
                                                 records::playerNameAt(arPlayerName, row.jong)}));
