@@ -25,7 +25,10 @@ std::array<int, 4> storedChanges(db::ResultSet& rs)
 std::vector<ValuedRow> readHands(db::Database& db, const GameSummary& game, const Common::RebuildTerms* terms)
 {
     std::vector<ValuedRow> rows;
-    db::ResultSet rs = db.executeQuery(std::string("SELECT * FROM ") + (game.finished ? "finishedScore" : "score") +
+    // The columns in the order they are read: the reads look them up by name.
+    db::ResultSet rs = db.executeQuery(std::string("SELECT time, jong, wind, round, loserIdx, multipler, winIdx, player1, "
+                                                   "player2, player3, player4 FROM ") +
+                                           (game.finished ? "finishedScore" : "score") +
                                            " WHERE gameId = ? AND multipler >= 0 ORDER BY rowid",
                                        {game.gameId});
     while (rs.next()) {
