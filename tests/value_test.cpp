@@ -420,6 +420,9 @@ TEST_F(ValueTest, AHandTurnIsListedUndoneDeletedAndOfferedBackAtSettleUp)
     auto takeBack = shownButtonTitled(*settle.view(), "取消手動調整");
     ASSERT_TRUE(takeBack);
     ASSERT_TRUE(driver().tap(*takeBack));
+    auto ask = driver().currentAlert();
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->message(), "取消這些手動調整？玩家丙 -3");
     ASSERT_TRUE(driver().answerAlert("是"));
     EXPECT_EQ(settle.transferLines(), (Lines {"玩家乙 → 玩家甲 8點"}));
     EXPECT_FALSE(shownButtonTitled(*settle.view(), "取消手動調整"));

@@ -137,6 +137,7 @@ void SettleUpViewController::showSettlement()
     m_transferLines.clear();
     m_unbalancingTurns.clear();
     m_turnsLine.clear();
+    m_turnAmounts.clear();
     long long sum = std::accumulate(g.totals.begin(), g.totals.end(), 0ll);
     if (sum != 0) {
         m_transferLines.push_back("四家總分相差 " + pointsText(sum) + "，未能結算");
@@ -169,6 +170,7 @@ void SettleUpViewController::nameUnbalancingTurns()
         amounts += (amounts.empty() ? "" : "；") + turnAmounts(game().names, row.change);
         m_unbalancingTurns.push_back(row.time);
     }
+    m_turnAmounts = amounts;
     if (!amounts.empty())
         m_turnsLine = "手動調整：" + amounts;
 }
@@ -178,7 +180,7 @@ void SettleUpViewController::btnTakeBack(ui::Control& sender)
     sender.resignFirstResponder();
     if (m_unbalancingTurns.empty() || game().finished)
         return;
-    ui::AlertView::create(kTakeBackTitle, "取消這些手動調整？" + m_turnsLine, this, "否", std::string("是"))->show();
+    ui::AlertView::create(kTakeBackTitle, "取消這些手動調整？" + m_turnAmounts, this, "否", std::string("是"))->show();
 }
 
 void SettleUpViewController::clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex)

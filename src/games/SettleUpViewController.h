@@ -60,6 +60,7 @@ private:
     // The turns that unbalance the game in play, and the line that names them.
     std::vector<double> m_unbalancingTurns;
     std::string m_turnsLine;
+    std::string m_turnAmounts;
     foundation::Function<void()> m_onStoreChanged;
 };
 
