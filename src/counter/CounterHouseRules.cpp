@@ -1,6 +1,7 @@
 #include "counter/TilewiseViewController.h"
 
 #include "app/ModelManager.h"
+#include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
@@ -21,14 +22,12 @@ constexpr const char* kOtherFanTitle = "其他番數";
 constexpr const char* kZeroFanItem = "0番（雞糊）";
 constexpr const char* kLimitFanItem = "13番";
 
-// Rows that are hands: any fan of 0 or more with a winner, and draws.
-#define TW_HAND_ROWS \
-    "FROM score where gameId = ? and multipler >= 0 and (loserIdx = 100 or (winIdx >= 0 and winIdx <= 3))"
-constexpr const char* kNewestHand = "SELECT * " TW_HAND_ROWS " order by time desc limit 1";
-// Every load and every save asks only whether there is one: the first row
-// found answers, where the newest needed every row of the game read and sorted.
-constexpr const char* kAnyHand = "SELECT EXISTS (SELECT 1 " TW_HAND_ROWS ") as found";
-#undef TW_HAND_ROWS
+// Whether the game has a hand (any fan of 0 or more with a winner, or a
+// draw): the first such row answers, where asking for the newest read and
+// sorted every row of the game on every load and save.
+constexpr const char* kAnyHand =
+    "SELECT EXISTS (SELECT 1 FROM score where gameId = ? and multipler >= 0 and (loserIdx = 100 or (winIdx >= 0 and "
+    "winIdx <= 3))) as found";
 
 bool halving() { return ModelManager::sharedWrapper().isDivideChiMoScoreBy2(); }
 
@@ -68,7 +67,7 @@ void TilewiseViewController::handleBtnDraw(ui::Control& sender)
     m_winScore = m_loserScore = 0;
     m_handDeltas = {};
     const char* after = m_ruleSet.afterDraw == rules::RuleSet::kDealPasses ? "流局，過莊？" : "流局，莊家連莊？";
-    ui::AlertView::create(kDrawAlertTitle, after, this, "取消", std::string("確定"))->show();
+    showPrompt(ui::AlertView::create(kDrawAlertTitle, after, this, "取消", std::string("確定")), kDrawPrompt);
 }
 
 void TilewiseViewController::handleBtnFalseWin(ui::Control& sender)
@@ -88,9 +87,10 @@ void TilewiseViewController::handleBtnFalseWin(ui::Control& sender)
     m_winScore = value.winScore;
     m_loserScore = value.loserScore;
     m_handDeltas = value.deltas.change;
-    ui::AlertView::create(kFalseWinAlertTitle, Common::settlementMessage(playerNames(), offender, m_loserIdx, value, false),
-                          this, "取消", std::string("確定"))
-        ->show();
+    showPrompt(ui::AlertView::create(kFalseWinAlertTitle,
+                                     Common::settlementMessage(playerNames(), offender, m_loserIdx, value, false), this,
+                                     "取消", std::string("確定")),
+               kFalseWinPrompt);
 }
 
 void TilewiseViewController::setPaid(bool on)
@@ -114,20 +114,18 @@ void TilewiseViewController::handleBtnOtherFan(ui::Control& sender)
     sender.resignFirstResponder();
     if (!m_ruleSet.extraFans)
         return;
-    ui::ActionSheet::create(kOtherFanTitle, this, std::string("取消"), std::nullopt, {kZeroFanItem, kLimitFanItem})
-        ->showInView(*view());
+    auto sheet =
+        ui::ActionSheet::create(kOtherFanTitle, this, std::string("取消"), std::nullopt, {kZeroFanItem, kLimitFanItem});
+    sheet->setTag(kOtherFanSheet);
+    sheet->showInView(*view());
 }
 
-// The other-fan sheet's answer; false for any other sheet.
-bool TilewiseViewController::chooseOtherFan(const std::string& item)
+void TilewiseViewController::chooseOtherFan(const std::string& item)
 {
     if (item == kZeroFanItem)
         enterHand(0);
     else if (item == kLimitFanItem)
         enterHand(rules::RuleSet::kLimitFan);
-    else
-        return false;
-    return true;
 }
 
 void TilewiseViewController::handleBtnUndo(ui::Control& sender)
@@ -135,28 +133,42 @@ void TilewiseViewController::handleBtnUndo(ui::Control& sender)
     sender.resignFirstResponder();
     if (!isStoreOpen())
         return;
-    db::ResultSet rs = m_db->executeQuery(kNewestHand, {m_gameId});
-    if (!rs.next()) {
-        rs.close();
-        showRules();
+    // The newest change, hand or wheel turned by hand, told as the list tells it.
+    const games::Valuation valued = games::valueCurrentGame(*m_db, m_gameId, m_scoreType, halving());
+    const std::array<std::string, 4> names = playerNames();
+    for (auto row = valued.rows.rbegin(); row != valued.rows.rend(); ++row) {
+        const std::string line = row->unrecorded ? std::string() : games::rowLine(names, *row);
+        if (line.empty())
+            continue;
+        m_undoTime = row->time;
+        m_undoTurn = row->turned;
+        m_undoDeal[0] = row->jong;
+        m_undoDeal[1] = row->wind;
+        m_undoDeal[2] = row->round;
+        const std::string message = row->turned ? "復原最後的手動調整？" + games::turnAmounts(names, row->change)
+                                                : "復原最後一局？" + line;
+        showPrompt(ui::AlertView::create(kUndoAlertTitle, message, this, "取消", std::string("確定")), kUndoPrompt);
         return;
     }
-    m_undoTime = rs.doubleForColumn("time");
-    m_undoDeal[0] = rs.intForColumn("jong");
-    m_undoDeal[1] = rs.intForColumn("wind");
-    m_undoDeal[2] = rs.intForColumn("round");
-    const std::string line = Common::resultLine(playerNames(), m_scoreType, m_ruleSet, halving(), rs.intForColumn("winIdx"),
-                                                rs.intForColumn("loserIdx"), rs.intForColumn("multipler"));
-    rs.close();
-    ui::AlertView::create(kUndoAlertTitle, "復原最後一局？" + line, this, "取消", std::string("確定"))->show();
+    showRules();
 }
 
 // As a deletion in the record editor, except that the state row takes the
-// game back to the deal the hand was played in.
+// game back to the deal the hand was played in; a turn taken back leaves the
+// deal as it is.
 void TilewiseViewController::doUndo()
 {
     if (!isStoreOpen())
         return;
+    if (m_undoTurn) {
+        store::WriteGroup group(*m_db);
+        rules::appendAdjustmentRemoved(group, m_gameId, m_undoTime);
+        store::appendRebuiltSnapshot(group, *m_db, m_gameId, m_scoreType, halving());
+        group.commit();
+        doUpdatePickerFromSql();
+        showRules();
+        return;
+    }
     const store::DealState back {((m_undoDeal[0] % 4) + 4) % 4, ((m_undoDeal[1] % 4) + 4) % 4,
                                  ((m_undoDeal[2] % 4) + 4) % 4};
     store::WriteGroup group(*m_db);
@@ -179,6 +191,16 @@ bool TilewiseViewController::gameHasHand()
         return false;
     db::ResultSet rs = m_db->executeQuery(kAnyHand, {m_gameId});
     const bool found = rs.next() && rs.intForColumn("found") != 0;
+    rs.close();
+    return found || gameHasTurn();
+}
+
+bool TilewiseViewController::gameHasTurn()
+{
+    if (!games::hasTable(*m_db, "adjustment"))
+        return false;
+    db::ResultSet rs = m_db->executeQuery("SELECT 1 AS n FROM adjustment where gameId = ? limit 1", {m_gameId});
+    const bool found = rs.next();
     rs.close();
     return found;
 }
