@@ -188,12 +188,12 @@ def web_rows(web, store):
         start, floor = web['startMedianMs'], web['startFloorMedianMs']
         add(f'Browser: start, warm, navigation to the wheels painted, median of {len(web["startsMs"])}, against '
             'a page that only instantiates the same wasm and paints one button',
-            f'{start} ms', f'{floor} ms', f'+{start - floor:.1f} ms', '≤ floor + 40 ms', start - floor <= 40)
+            f'{start:.1f} ms', f'{floor:.1f} ms', f'+{start - floor:.1f} ms', '≤ floor + 40 ms', start - floor <= 40)
         tap_floor = web['tapFloorMedianMs']
         for what, key in (('a fan button', 'tapFanMedianMs'), ('"確定"', 'tapConfirmMedianMs')):
             add(f'Browser: tap on {what}, from when it reaches the page to the frame after it painted, median of '
-                f'{len(web["tapsFloorMs"])}, against the same tap on a button that does nothing',
-                f'{web[key]} ms', f'{tap_floor} ms', f'+{web[key] - tap_floor:.1f} ms', '≤ floor + 3 ms',
+                f'{len(web["tapsFanMs"])}, against the same tap on a button that does nothing',
+                f'{web[key]:.1f} ms', f'{tap_floor:.1f} ms', f'+{web[key] - tap_floor:.1f} ms', '≤ floor + 3 ms',
                 web[key] - tap_floor <= 3)
         add('Browser: wasm memory after load (grows on demand)', f'{web["wasmMemoryMiB"]} MiB', '', '', '≤ 4 MiB',
             web['wasmMemoryMiB'] <= 4)
