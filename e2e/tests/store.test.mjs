@@ -398,7 +398,21 @@ test('without Web Locks, of two tabs opened 0 to 500 ms apart exactly one owns t
   const { server, browser } = await session(t);
   const context = await newPhone(browser);
   await context.addInitScript(() => { Object.defineProperty(navigator, 'locks', { get: () => undefined }); });
-  const owners = (pages) => Promise.all(pages.map((p) => p.evaluate(() => document.documentElement.dataset.store)));
+  // A page giving way starts again, and answers nothing while it reloads.
+  const owners = (pages) => Promise.all(pages.map((p) =>
+    p.evaluate(() => document.documentElement.dataset.store).catch(() => 'reloading')));
+  // One tab loaded and the other refused is where the two come to rest: a
+  // refused tab asks again only when the owner goes. Until then a tab may
+  // still be asking, or be an owner that learns of an earlier one and gives way.
+  async function oneOwner(pages, gap) {
+    const until = Date.now() + 15000;
+    for (;;) {
+      const states = await owners(pages);
+      if ([...states].sort().join() === 'elsewhere,loaded') return states;
+      if (Date.now() > until) assert.fail(`gap ${gap} ms: the two tabs never settled on one owner: ${states}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
   for (let pair = 0; pair < 20; ++pair) {
     const gap = Math.round((pair * 500) / 19);
     const a = await context.newPage();
@@ -407,10 +421,7 @@ test('without Web Locks, of two tabs opened 0 to 500 ms apart exactly one owns t
     await new Promise((r) => setTimeout(r, gap));
     const second = b.goto(server.url);
     await Promise.all([first, second]);
-    await Promise.all([a, b].map((p) => p.waitForFunction(() => ['loaded', 'elsewhere'].includes(document.documentElement.dataset.store), null, { timeout: 15000 })));
-    await new Promise((r) => setTimeout(r, 400));
-    const states = await owners([a, b]);
-    assert.deepEqual([...states].sort(), ['elsewhere', 'loaded'], `gap ${gap} ms: ${states}`);
+    const states = await oneOwner([a, b], gap);
     const [owner, other] = states[0] === 'loaded' ? [a, b] : [b, a];
     await owner.close({ runBeforeUnload: true });
     await other.waitForSelector('html[data-shown][data-store="loaded"]', { timeout: 15000 }).catch(async (e) => {
