@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { distDir, chromiumPath, launchArgs, phone } from '../lib/harness.mjs';
-import { synced, totals, outlet, tagged, modal } from '../lib/app.mjs';
+import { synced, totals, outlet, tagged, modal, screenshot } from '../lib/app.mjs';
 
 // The profile's own window has no touch screen: the same hand by mouse.
 async function playHand(page, { winner, loser, fan }) {
@@ -244,6 +244,7 @@ test('the update never reloads over a hand that is not saved: it tries again, an
   const failuresBefore = await page.evaluate(() => Number(document.documentElement.dataset.syncFailures));
   await offer.click();
   await page.locator('#update').getByText('最新的紀錄未能儲存，重新載入會遺失它，所以暫不更新。').waitFor({ timeout: 10000 });
+  await screenshot(page, 'update-held-for-unsaved-hand');
   assert.ok(await page.evaluate(() => Number(document.documentElement.dataset.syncFailures)) > failuresBefore, 'the save was tried again');
   assert.deepEqual([...await buildsOf(page, sets)], ['A'], 'the page stays');
   assert.deepEqual(await totals(page), shown);

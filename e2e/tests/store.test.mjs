@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { session, newPhone, openApp, reload, totals, playHand, synced, outlet } from '../lib/app.mjs';
+import { session, newPhone, openApp, reload, totals, playHand, synced, outlet, screenshot } from '../lib/app.mjs';
 
 async function handsListed(page) {
   await outlet(page, 'btnRecord').tap();
@@ -650,6 +650,7 @@ test('a change the store rolls back is said on screen, the wheels show the store
   assert.deepEqual(await totals(page), [8, -8, 0, 0]);
   await playHand(page, { winner: '玩家丙', loser: '玩家丁', fan: 8 });
   await notice.getByText('剛才的變更未能記錄，畫面顯示的是裝置上已有的紀錄。').waitFor();
+  await screenshot(page, 'rolled-back-notice');
   assert.deepEqual(await totals(page), [8, -8, 0, 0]);
 
   await playHand(page, { winner: '玩家丙', loser: '玩家丁', fan: 2 });
