@@ -217,44 +217,63 @@ async function controlledWithOffer(site, run, distB) {
   };
 }
 
+// IndexedDB's saves fail from now on until __failSaves is cleared: refused
+// at once, or never ending (a save under way then ends).
+const failSaves = (how) => {
+  window.__failSaves = true;
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+    const failing = mode === 'readwrite' && window.__failSaves;
+    if (failing && how === 'refused') throw new DOMException('refused by the test', 'UnknownError');
+    const tx = transaction.call(this, names, mode, ...rest);
+    if (failing) {
+      const store = tx.objectStore([].concat(names)[0]);
+      const busy = () => { if (!window.__failSaves) return; try { store.count().onsuccess = busy; } catch { /* given up */ } };
+      busy();
+    }
+    return tx;
+  };
+};
+
 test('the update never reloads over a hand that is not saved: it tries again, and says so while saving fails', async (t) => {
   const distB = await buildB();
   const sets = { A: new Set(await readdir(distDir)), B: new Set(await readdir(distB)) };
-  const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
-  const site = await origin();
-  const run = await startBrowser(profile);
-  t.after(async () => { await run.kill(); await site.close(); await removeProfile(profile); });
-  const { page, offer: offered } = await controlledWithOffer(site, run, distB);
-  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
-  await synced(page);
-  // From now on IndexedDB refuses every save.
-  await page.evaluate(() => {
-    window.__refuseSaves = true;
-    const transaction = IDBDatabase.prototype.transaction;
-    IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
-      if (mode === 'readwrite' && window.__refuseSaves) throw new DOMException('refused by the test', 'UnknownError');
-      return transaction.call(this, names, mode, ...rest);
-    };
-  });
-  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
-  await page.waitForSelector('html[data-sync="failed"]');
-  const shown = await totals(page);
-  const offer = await offered();
+  for (const how of ['refused', 'never ending']) {
+    const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
+    const site = await origin();
+    const run = await startBrowser(profile);
+    try {
+      const { page, offer: offered } = await controlledWithOffer(site, run, distB);
+      await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+      await synced(page);
+      await page.evaluate(failSaves, how);
+      const failuresBefore = await page.evaluate(() => Number(document.documentElement.dataset.syncFailures || 0));
+      await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
+      const shown = await totals(page);
+      const offer = await offered();
 
-  const failuresBefore = await page.evaluate(() => Number(document.documentElement.dataset.syncFailures));
-  await offer.click();
-  await page.locator('#update').getByText('最新的紀錄未能儲存，重新載入會遺失它，所以暫不更新。').waitFor({ timeout: 10000 });
-  await screenshot(page, 'update-held-for-unsaved-hand');
-  assert.ok(await page.evaluate(() => Number(document.documentElement.dataset.syncFailures)) > failuresBefore, 'the save was tried again');
-  assert.deepEqual([...await buildsOf(page, sets)], ['A'], 'the page stays');
-  assert.deepEqual(await totals(page), shown);
-  assert.equal(await offer.isEnabled(), true, 'the offer can be taken again');
+      await offer.click();
+      await page.locator('#update').getByText('最新的紀錄未能儲存，重新載入會遺失它，所以暫不更新。').waitFor({ timeout: 15000 });
+      if (how === 'refused') await screenshot(page, 'update-held-for-unsaved-hand');
+      assert.ok(await page.evaluate(() => Number(document.documentElement.dataset.syncFailures)) > failuresBefore, `${how}: the save was tried`);
+      assert.deepEqual([...await buildsOf(page, sets)], ['A'], `${how}: the page stays`);
+      assert.deepEqual(await totals(page), shown, how);
+      assert.equal(await offer.isEnabled(), true, `${how}: the offer can be taken again`);
 
-  // Once saving works, the same offer saves the hand first and then reloads.
-  await page.evaluate(() => { window.__refuseSaves = false; });
-  await offer.click();
-  await runsBuild(page, sets, 'B');
-  assert.deepEqual(await totals(page), shown);
+      // Once saving works, the same offer saves the hand first and then reloads.
+      await page.evaluate(() => { window.__failSaves = false; });
+      // A save that never ended is given up and tried again by itself; the
+      // player sees the notice go.
+      if (how === 'never ending') await page.waitForSelector('#notice', { state: 'hidden', timeout: 30000 });
+      await offer.click();
+      await runsBuild(page, sets, 'B');
+      assert.deepEqual(await totals(page), shown, how);
+    } finally {
+      await run.kill();
+      await site.close();
+      await removeProfile(profile);
+    }
+  }
 });
 
 test('a release with a second tab waiting: the tab in use keeps the store, and no cache goes while a page of its build is open', async (t) => {

@@ -47,10 +47,9 @@
   });
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
 
-  // Between hands: no alert or dialog open, and no save under way.
+  // Between hands: no alert or dialog open.
   function betweenHands() {
-    return !document.querySelector('.modal [role="alertdialog"], .modal [role="dialog"]') &&
-      root.getAttribute('data-sync') !== 'pending';
+    return !document.querySelector('.modal [role="alertdialog"], .modal [role="dialog"]');
   }
 
   // Every hand confirmed so far is in IndexedDB (or none was ever asked to be).
@@ -79,14 +78,15 @@
     document.addEventListener('visibilitychange', check);
   }
 
-  // The newest hand is saved before the page may reload: one more try if it
-  // is not, and its answer either way.
+  // The newest hand is saved before the page may reload: the save under way
+  // or one more try, and its answer either way (a save that fails may be
+  // tried again at once, so a failure counts even if a try follows it).
   function whenSaved(act, failed) {
     if (saved()) { act(); return; }
     var failures = root.getAttribute('data-sync-failures');
     dispatchEvent(new Event('tilewise-save-now'));
     whenever(function () {
-      return saved() || (root.getAttribute('data-sync') !== 'pending' && root.getAttribute('data-sync-failures') !== failures);
+      return saved() || root.getAttribute('data-sync-failures') !== failures;
     }, function () {
       if (saved()) act(); else failed();
     });
