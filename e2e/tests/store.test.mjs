@@ -249,10 +249,22 @@ test('without IndexedDB, or when its open never answers, the app runs in memory 
   }
 });
 
+// A page of the origin that is not the app, for the test to reach the
+// stores through: the app's service worker answers every navigation with
+// the app, which would take the store and save it.
+async function plainPage(context, url) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setBypassServiceWorker', { bypass: true });
+  await page.goto(url + 'manifest.webmanifest');
+  assert.equal(await page.evaluate(() => !!window.tilewiseEarly), false, 'not the app');
+  return page;
+}
+
 // Rewrites the kept store with the app closed: page 0, or the size.
 async function damage(context, url, how) {
-  const page = await context.newPage();
-  await page.goto(url + 'manifest.webmanifest');
+  const page = await plainPage(context, url);
   await page.evaluate(async (how) => {
     const db = await new Promise((ok, no) => { const r = indexedDB.open('tilewise-pages'); r.onsuccess = () => ok(r.result); r.onerror = no; });
     const tx = db.transaction(['pages', 'heads'], 'readwrite');
@@ -370,8 +382,7 @@ test('a store kept by the old file system is read once and then kept by pages', 
   // The same file as the old file system stored it, and this store gone.
   const bytes = await storedFile(first);
   await first.close();
-  const writer = await context.newPage();
-  await writer.goto(server.url + 'manifest.webmanifest');
+  const writer = await plainPage(context, server.url);
   await writer.evaluate(async (bytes) => {
     await new Promise((ok) => { const r = indexedDB.deleteDatabase('tilewise-pages'); r.onsuccess = ok; });
     await new Promise((ok) => {
@@ -536,8 +547,7 @@ test('a store deleted by another page is said at once, and the next hand writes 
   const { page } = await openApp(context, server.url);
   await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
   await synced(page);
-  const other = await context.newPage();
-  await other.goto(server.url + 'manifest.webmanifest');
+  const other = await plainPage(context, server.url);
   await other.evaluate(() => new Promise((ok, no) => { const r = indexedDB.deleteDatabase('tilewise-pages'); r.onsuccess = ok; r.onerror = no; }));
   await other.close();
   await page.locator('#notice').getByText('裝置上的紀錄被另一個頁面刪除了').waitFor();
@@ -625,8 +635,7 @@ test('hands confirmed while a failing save is in flight are kept, and the failed
 
 // The kept store changed with the app closed, by Python's sqlite3 running sql.
 async function alterStore(context, url, sql) {
-  const page = await context.newPage();
-  await page.goto(url + 'manifest.webmanifest');
+  const page = await plainPage(context, url);
   const file = join(await mkdtemp(join(tmpdir(), 'tilewise-store-')), 'mahjong.db');
   await writeFile(file, Buffer.from(await storedFile(page)));
   execFileSync('python3', ['-c', 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.close()', file, sql]);
