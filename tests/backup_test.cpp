@@ -4,6 +4,7 @@
 #include "games/Backup.h"
 #include "games/FinishedGamesViewController.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoreWrites.h"
 #include "platform/foundation/FileTransfer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -74,6 +75,43 @@ protected:
             file.executeUpdate(statement);
         file.close();
         return path;
+    }
+    // A copy of `good` changed by the test's own statements.
+    std::string changedCopy(const std::string& good, const std::string& name, const std::vector<std::string>& sql)
+    {
+        std::string path = documents().file(name);
+        writeBytes(path, good);
+        db::Database file(path);
+        file.open();
+        for (const std::string& statement : sql)
+            EXPECT_TRUE(file.executeUpdate(statement)) << name << ": " << statement << ": " << file.lastErrorMessage();
+        file.close();
+        return path;
+    }
+    // A copy of `good` with one byte of its header set.
+    std::string patchedCopy(const std::string& good, const std::string& name, std::size_t offset, char value)
+    {
+        std::string bytes = good;
+        bytes[offset] = value;
+        std::string path = documents().file(name);
+        writeBytes(path, bytes);
+        return path;
+    }
+    // Refused with the reason, the store and the screen as they were.
+    void expectRefused(const std::string& path, const std::string& reason, const std::string& before,
+                       const std::array<int, 4>& shown)
+    {
+        auto alert = pick(path);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "未能還原");
+        EXPECT_EQ(alert->message(), reason + "裝置上的紀錄沒有改變。");
+        // A file let through is not taken, so the next case starts alike.
+        ASSERT_TRUE(driver().answerAlert(alert->title() == "還原備份" ? "否" : "確定"));
+        EXPECT_TRUE(storeBytes() == before) << "the store changed";
+        EXPECT_EQ(totals(), shown);
+        EXPECT_FALSE(db::StoreWrites::damaged()) << "a refused file marked the player's store damaged";
+        counter().recordViewControlClass()->gameScreen->view()->removeFromSuperview();
+        counter().recordViewControlClass()->view()->removeFromSuperview();
     }
 };
 
@@ -194,6 +232,152 @@ TEST_F(BackupTest, BadFilesAreRefusedWithTheirReasonAndTheStoreStaysAsItWas)
     EXPECT_EQ(alert->title(), "還原備份");
     ASSERT_TRUE(driver().answerAlert("否"));
     EXPECT_TRUE(storeBytes() == before);
+}
+
+// A backup is anyone's file. Each of these passed the old checks, and after
+// the restore every hand was rolled back, money changed, finished games went
+// or absurd numbers showed. Each is refused for its reason; the store stays
+// as it was and is never taken for damaged, and it keeps saving afterwards.
+TEST_F(BackupTest, HostileBackupsAreRefusedAndTheStoreKeepsSaving)
+{
+    launch();
+    ASSERT_TRUE(playHand(0, 2, 3)); // 8 from 玩家丙
+    reset();
+    ASSERT_TRUE(playHand(1, 4, 2)); // self-draw, 4 from each
+    const std::string good = readBytes(backUp());
+    ASSERT_GT(good.size(), 4096u);
+    double newest = 0;
+    {
+        db::Database file(documents().file("saved.sqlite"));
+        ASSERT_TRUE(file.open());
+        db::ResultSet rs = file.executeQuery("SELECT max(time) AS t FROM score");
+        ASSERT_TRUE(rs.next());
+        newest = rs.doubleForColumn("t");
+        ASSERT_GT(newest, 0);
+        ASSERT_EQ(countRows("SELECT count(*) AS n FROM ruleSet"), 1) << "the store the backup came from has a rule set";
+    }
+    char later[64];
+    std::snprintf(later, sizeof later, "%.17g", newest);
+    const std::string scoreColumns = "player1 integer, player2 integer, player3 integer, player4 integer, time double, "
+                                     "gameId text, multipler integer, jong integer, wind integer, round integer, "
+                                     "winIdx integer, loserIdx integer";
+    const std::string layout = "備份檔的資料表不是 Tilewise 的格式。";
+    const std::string header = "這不是 Tilewise 製作的備份檔：資料庫的設定不同。";
+    const std::string insane = "備份檔內的紀錄不合理。";
+    const std::string points = "備份檔內的紀錄不合理：有分數超出牌局可達的範圍。";
+    const std::string names = "備份檔內的紀錄不合理：有玩家名稱不是有效的文字。";
+    const std::string stake = "備份檔內的紀錄不合理：每點的金額超出範圍。";
+    struct Case {
+        std::string file;
+        std::vector<std::string> sql;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"raise.sqlite", {"create trigger refuse before insert on score begin select raise(abort, 'no'); end"}, layout},
+        {"check.sqlite",
+         {"create table s (" + scoreColumns + ", check (player1 < 1000))", "insert into s select * from score",
+          "drop table score", "alter table s rename to score"},
+         layout},
+        {"view.sqlite",
+         {"drop table score", "create view score as select " + std::string("player1, player2, player3, player4, time, "
+          "gameId, multipler, jong, wind, round, winIdx, loserIdx from finishedScore")},
+         layout},
+        {"overflow.sqlite",
+         {std::string("create index boom on score (abs(-9223372036854775807 - (time > ") + later + ")))"}, layout},
+        {"deletes.sqlite", {"create trigger wipe after insert on score begin delete from finishedGame; end"}, layout},
+        {"skims.sqlite",
+         {"create trigger skim after insert on finishedGame begin update finishedGame set total1 = total1 + 100; end"},
+         layout},
+        {"extra-table.sqlite", {"create table notes (x text)"}, layout},
+        {"extra-column.sqlite", {"alter table accuScore add column bonus integer"}, layout},
+        {"hand-points.sqlite", {"update score set player1 = 2147483647 where multipler >= 0"}, points},
+        {"total.sqlite", {"update finishedGame set total2 = 2147483647"}, points},
+        {"wheel.sqlite", {"update accuScore set player3 = -2147483648"}, points},
+        {"kept-total.sqlite", {"update backupPreference set value = 99999999999 where key = 'score1'"}, points},
+        {"sum.sqlite", {"update score set player1 = player1 + 1 where multipler >= 0"},
+         "備份檔內的紀錄不合理：有一手牌的輸贏加起來不等於零。"},
+        {"fan.sqlite", {"update finishedScore set multipler = 14 where multipler >= 0"},
+         "備份檔內的紀錄不合理：有手牌的番數不在 0 至 13 番之內。"},
+        {"seat.sqlite", {"update score set winIdx = 4 where multipler >= 0"}, insane},
+        {"kind.sqlite", {"update finishedScore set loserIdx = 99 where multipler >= 0"}, insane},
+        {"time.sqlite", {"update score set time = 1e999 where multipler >= 0"}, insane},
+        {"rules.sqlite", {"update ruleSet set capFan = 9"}, insane},
+        {"raw-name.sqlite", {"update finishedGame set player1 = x'e78e'"}, names},
+        {"bad-utf8.sqlite", {"update playerName set player2 = cast(x'41ff42' as text)"}, names},
+        {"nul-name.sqlite", {"update backupPreference set value = cast(x'410042' as text) where key = 'name3'"}, names},
+        {"finished-stake.sqlite", {"update finishedGame set stake = 1000001"}, stake},
+        {"rules-stake.sqlite", {"update ruleSet set stake = -100"}, stake},
+    };
+    const std::string before = storeBytes();
+    const auto shown = totals();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        expectRefused(changedCopy(good, c.file, c.sql), c.reason, before, shown);
+    }
+    struct Patch {
+        const char* file;
+        std::size_t offset;
+        char value;
+    };
+    const Patch patches[] = {
+        {"write-version.sqlite", 18, 2}, {"read-version.sqlite", 19, 2}, {"auto-vacuum.sqlite", 55, 3},
+        {"reserved.sqlite", 20, 8},      {"utf16.sqlite", 59, 2},        {"expansion.sqlite", 80, 1},
+    };
+    for (const Patch& p : patches) {
+        SCOPED_TRACE(p.file);
+        expectRefused(patchedCopy(good, p.file, p.offset, p.value), header, before, shown);
+    }
+    // Damaged pages behind a whole header: SQLite reports the candidate
+    // corrupt, which is the candidate's alone.
+    std::string damaged = good;
+    for (std::size_t i = 100; i < 4096; ++i)
+        damaged[i] = static_cast<char>(i * 7);
+    writeBytes(documents().file("damaged.sqlite"), damaged);
+    expectRefused(documents().file("damaged.sqlite"), "備份檔已損壞。", before, shown);
+
+    // The store goes on saving: a hand survives a restart.
+    ASSERT_TRUE(playHand(3, 0, 1)); // 2 from 玩家甲
+    EXPECT_EQ(totals(), (std::array<int, 4> {-6, 12, -4, -2}));
+    relaunch();
+    EXPECT_EQ(totals(), (std::array<int, 4> {-6, 12, -4, -2}));
+    EXPECT_FALSE(db::StoreWrites::damaged());
+}
+
+// The restored store is one the app made: the backup's rows with their row
+// ids, in tables and indexes of the app's own statements, nothing of the
+// file's own beyond them. A backup of an older store (no indexes on time, an
+// index of an earlier release) comes back with the indexes of today.
+TEST_F(BackupTest, ARestoredStoreIsAFreshStoreWithTheBackupsRows)
+{
+    launch();
+    ASSERT_TRUE(playHand(0, 2, 3));
+    reset();
+    ASSERT_TRUE(playHand(1, 4, 2));
+    ASSERT_TRUE(playHand(2, 4, 1)); // 2 from each
+    const std::string older = changedCopy(readBytes(backUp()), "older.sqlite",
+                                          {"drop index scoreTime", "drop index accuScoreGameTime",
+                                           "drop index finishedScoreByGame",
+                                           "create index finishedScoreByGame on finishedScore (gameId, time)",
+                                           "update setting set scoreType = 1"});
+    const std::string game = counter().gameId();
+    reset();
+    ASSERT_TRUE(pick(older));
+    ASSERT_TRUE(driver().answerAlert("是"));
+    EXPECT_EQ(counter().gameId(), game);
+    EXPECT_EQ(counter().scoreType(), 1);
+    EXPECT_EQ(totals(), (std::array<int, 4> {-6, 10, 2, -6}));
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' AND name IN ('scoreTime', "
+                        "'accuScoreGameTime')"),
+              2);
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE name = 'finishedScoreByGame' AND sql LIKE "
+                        "'%winIdx%'"),
+              1)
+        << "the index as the app makes it now";
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM sqlite_master WHERE type NOT IN ('table', 'index')"), 0);
+    ASSERT_TRUE(playHand(3, 1, 1)); // 2 from 玩家乙 under 半辣上: 1 fan is 2 points
+    relaunch();
+    EXPECT_EQ(counter().gameId(), game);
+    EXPECT_EQ(totals(), (std::array<int, 4> {-6, 8, 2, -4}));
 }
 
 // The names come back as the backup knew them, defaults included, whether

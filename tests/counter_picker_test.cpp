@@ -131,6 +131,27 @@ TEST_F(CounterPickerTest, AWheelTurnedByHandIsStoredAsASnapshotOnly)
     EXPECT_EQ(totals(), (std::array {0, 30, 12188, -12284}));
 }
 
+// A finger that brushes a wheel and leaves it on its row turned nothing: no
+// total moves and nothing is written, so nothing appears to take back.
+TEST_F(CounterPickerTest, AWheelComingToRestOnItsOwnRowIsNoTurn)
+{
+    ASSERT_TRUE(playHand(0, 1, 3));
+    ASSERT_EQ(totals(), (std::array {8, -8, 0, 0}));
+    const int snapshots = countRows("SELECT count(*) AS n FROM accuScore");
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(driver().turnWheel(picker(), c, selected(c)));
+    }
+    EXPECT_EQ(totals(), (std::array {8, -8, 0, 0}));
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore"), snapshots);
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 1);
+
+    // One row up is 1 point more: a turn, stored.
+    ASSERT_TRUE(driver().turnWheel(picker(), 2, selected(2) - 1));
+    EXPECT_EQ(totals(), (std::array {8, -8, 1, 0}));
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore"), snapshots + 1);
+}
+
 TEST_F(CounterPickerTest, OnlyTheNewestSnapshotOfTheGameCounts)
 {
     storeSnapshot({1, 2, 3, -6});

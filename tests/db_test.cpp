@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/StoreWrites.h"
 #include "support/FileBytes.h"
 #include "support/TempDocuments.h"
 
@@ -77,6 +78,73 @@ TEST(DatabaseOpen, RefusesAFileThatIsNotADatabaseAndLeavesItsBytes)
 
     EXPECT_EQ(readBytes(docs.file("mahjong.db")), garbage);
     EXPECT_FALSE(exists(docs.file("mahjong.db-journal")));
+}
+
+// Damage belongs to the connection that found it. A file from outside that
+// SQLite finds damaged never tells the page that the store is, whatever
+// reads it; a store's connection does.
+TEST(DatabaseOpen, DamageIsTheConnectionsAndOnlyAStoresReachesThePage)
+{
+    TempDocuments docs;
+    {
+        db::Database good(docs.file("good.db"));
+        ASSERT_TRUE(good.open());
+        ASSERT_TRUE(good.executeUpdate("create table t (i integer)"));
+    }
+    std::string bytes = readBytes(docs.file("good.db"));
+    ASSERT_GE(bytes.size(), 512u);
+    for (std::size_t i = 100; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(0xA5 ^ i);
+    writeBytes(docs.file("damaged.db"), bytes);
+    db::StoreWrites::forgetDamageForTesting();
+
+    db::Database healthy(docs.file("good.db"));
+    ASSERT_TRUE(healthy.open());
+    for (bool writable : {false, true}) {
+        db::Database outside(docs.file("damaged.db"));
+        EXPECT_FALSE(outside.openOutside(writable));
+        EXPECT_TRUE(outside.damaged());
+        EXPECT_FALSE(db::StoreWrites::damaged()) << "a file from outside marked the store damaged";
+    }
+    EXPECT_FALSE(healthy.damaged());
+    EXPECT_TRUE(healthy.executeUpdate("insert into t values (1)"));
+    EXPECT_TRUE(readBytes(docs.file("damaged.db")) == bytes) << "the file from outside was written";
+
+    db::Database store(docs.file("damaged.db"));
+    EXPECT_FALSE(store.open());
+    EXPECT_TRUE(store.damaged());
+    EXPECT_TRUE(db::StoreWrites::damaged());
+    EXPECT_FALSE(healthy.damaged());
+}
+
+// A file from outside runs nothing of its own: its triggers and views are
+// refused, and it is not written unless opened so.
+TEST(DatabaseOpen, AFileFromOutsideRunsNoTriggerOrViewAndStaysUnwritten)
+{
+    TempDocuments docs;
+    {
+        db::Database file(docs.file("hostile.db"));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.executeUpdate("create table t (i integer)"));
+        ASSERT_TRUE(file.executeUpdate("create table log (i integer)"));
+        ASSERT_TRUE(file.executeUpdate("create view v as select i from t"));
+        ASSERT_TRUE(file.executeUpdate("create trigger spy after insert on t begin insert into log values (1); end"));
+    }
+    const std::string bytes = readBytes(docs.file("hostile.db"));
+    db::Database outside(docs.file("hostile.db"));
+    ASSERT_TRUE(outside.openOutside(false));
+    EXPECT_FALSE(outside.executeUpdate("insert into t values (1)")) << "read only";
+    EXPECT_FALSE(outside.executeQuery("SELECT i FROM v").next());
+    EXPECT_FALSE(outside.lastErrorMessage().empty()) << "a view of the file is refused";
+    outside.close();
+    EXPECT_TRUE(readBytes(docs.file("hostile.db")) == bytes);
+
+    db::Database writable(docs.file("hostile.db"));
+    ASSERT_TRUE(writable.openOutside(true));
+    EXPECT_TRUE(writable.executeUpdate("insert into t values (1)"));
+    db::ResultSet rs = writable.executeQuery("SELECT count(*) AS n FROM log");
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.intForColumn("n"), 0) << "the file's trigger ran";
 }
 
 TEST(DatabaseOpen, AZeroLengthFileIsAnEmptyDatabase)

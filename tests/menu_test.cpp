@@ -168,6 +168,41 @@ TEST_F(MenuTest, ResetLeavesOnlyTheNewGamesMarker)
     EXPECT_EQ(shown(), (Shown {game, 0, 0, 0, "東", "東", {{"東", "南", "西", "北"}, 0}, {0, 0, 0, 0}}));
 }
 
+// Each alert and sheet is answered by what it is, not by its title: an alert
+// the screen did not ask with (a newer one, or one that only shares a title)
+// neither ends the game nor stores or takes back a hand.
+TEST_F(MenuTest, OnlyTheScreensOwnAlertsAndSheetsAct)
+{
+    launch();
+    ASSERT_TRUE(playHand(0, 1, 3));
+    const std::string game = counter().gameId();
+    const std::array<int, 4> played {8, -8, 0, 0};
+    ASSERT_EQ(totals(), played);
+    const int scores = scoreRows(), snapshots = snapshotRows();
+    for (const char* title : {"新提示", "重置", "點數", "流局", "詐糊", "復原"}) {
+        SCOPED_TRACE(title);
+        ui::AlertView::create(title, "？", &counter(), "取消", std::string("確定"))->show();
+        ASSERT_TRUE(driver().answerAlert(1));
+        EXPECT_FALSE(ui::Application::shared().topModal());
+        EXPECT_EQ(counter().gameId(), game);
+        EXPECT_EQ(totals(), played);
+        EXPECT_EQ(scoreRows(), scores);
+        EXPECT_EQ(snapshotRows(), snapshots);
+    }
+    for (const char* item : {"重置", "設定", "13番"}) {
+        SCOPED_TRACE(item);
+        ui::ActionSheet::create("", &counter(), std::string("取消"), std::nullopt, {item})->showInView(*counter().view());
+        ASSERT_TRUE(driver().chooseActionSheetItem(item));
+        EXPECT_FALSE(ui::Application::shared().topModal());
+        EXPECT_FALSE(counter().settingViewController());
+    }
+
+    // The screen's own reset alert still ends the game.
+    answerReset("是");
+    EXPECT_NE(counter().gameId(), game);
+    EXPECT_EQ(totals(), (std::array<int, 4> {0, 0, 0, 0}));
+}
+
 TEST_F(MenuTest, AnsweringNoOrDismissingTheDiceChangesNothing)
 {
     storeGames();

@@ -317,6 +317,57 @@ TEST_F(UiControlsTest, NothingBelowADismissedAlertTakesInputUntilItHasGone)
     driver.renderer()->holdDismissals(false);
 }
 
+// The second tap of a double tap on a button that opens an alert began
+// before the alert could be read: it answers nothing in it, wherever the
+// finger lifts, and only a touch that begins on the alert once it is shown
+// does.
+TEST_F(UiControlsTest, ATouchThatBeganBeforeAnAlertWasShownAnswersNothingInIt)
+{
+    using backend::Input;
+    Answers answers;
+    auto button = addButton();
+    button->addTarget(ui::ControlEvent::TouchUpInside, "ask:", [&](ui::Control&) {
+        ui::AlertView::create("點數", "玩家甲驘了8點", &answers, "取消點數", "確定")->show();
+    });
+    ASSERT_TRUE(driver.renderer());
+    driver.renderer()->holdShowings(true);
+
+    Input::touchBegan();
+    ASSERT_TRUE(driver.tap(*button));
+    ASSERT_TRUE(driver.currentAlert());
+    // The second tap, while the alert is still appearing.
+    Input::touchBegan();
+    EXPECT_FALSE(Input::tapModalButton(1));
+    // The same, lifting only once the alert is shown.
+    Input::touchBegan();
+    driver.renderer()->endHeldShowings();
+    EXPECT_FALSE(Input::tapModalButton(1));
+    EXPECT_TRUE(answers.seen.empty());
+    ASSERT_TRUE(driver.currentAlert());
+
+    // A touch that began on an alert answers nothing in the one that follows it.
+    Input::touchBegan();
+    auto shown = driver.currentAlert();
+    shown->chooseButton(0); // closed by code, not by this touch
+    ui::AlertView::create("點數", "玩家乙驘了8點", &answers, "取消點數", "確定")->show();
+    driver.renderer()->endHeldShowings();
+    EXPECT_FALSE(Input::tapModalButton(1));
+    EXPECT_EQ(answers.seen, std::vector<std::string>{"點數:0"});
+
+    // A touch begun on the shown alert answers it; keys never began on the screen.
+    Input::touchBegan();
+    EXPECT_TRUE(Input::tapModalButton(1));
+    EXPECT_EQ(answers.seen, (std::vector<std::string>{"點數:0", "點數:1"}));
+    ui::AlertView::create("打骰點數", "3, 4, 5. 共12點, 除四餘0", &answers, "確認")->show();
+    EXPECT_TRUE(Input::chooseModalButton(0));
+    // Nor did assistive technology, whose click no touch began.
+    ui::AlertView::create("打骰點數", "1, 2, 3. 共6點, 除四餘2", &answers, "確認")->show();
+    EXPECT_TRUE(Input::tapModalButton(0));
+    EXPECT_EQ(answers.seen, (std::vector<std::string>{"點數:0", "點數:1", "打骰點數:0", "打骰點數:0"}));
+    EXPECT_EQ(presses, 1);
+    driver.renderer()->holdShowings(false);
+}
+
 TEST_F(UiControlsTest, ActionSheetNumbersDestructiveThenOthersThenCancel)
 {
     Answers answers;

@@ -305,7 +305,8 @@ async function hands(page, floor) {
     await seg('segNameLoser', (i + 1) % 4).tap();
     const fanStamp = [], confirmStamp = [];
     const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`), fanInPage, fanStamp);
-    const confirmTime = await tapOnce(page, page.locator('.modal .mb:not(.cancel)'), confirmInPage, confirmStamp);
+    // An alert takes a finger only once it has been up long enough to be read.
+    const confirmTime = await tapOnce(page, page.locator('.modal[data-ready] .mb:not(.cancel)'), confirmInPage, confirmStamp);
     if (i >= taps) continue;
     fan.push(fanTime);
     confirm.push(confirmTime);

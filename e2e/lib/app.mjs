@@ -62,8 +62,14 @@ export function modal(page) {
   return page.locator('.modal:not([data-covered]) [role="alertdialog"], .modal:not([data-covered]) [role="dialog"]').last();
 }
 
+// The top alert or sheet once it takes a finger's answer: shown in full and
+// up long enough to be read. A tap that begins earlier does nothing in it.
+export function answerable(page) {
+  return page.locator('.modal[data-ready]:not([data-covered]) [role="alertdialog"], .modal[data-ready]:not([data-covered]) [role="dialog"]').last();
+}
+
 export async function answer(page, buttonTitle) {
-  await modal(page).getByRole('button', { name: buttonTitle, exact: true }).tap();
+  await answerable(page).getByRole('button', { name: buttonTitle, exact: true }).tap();
 }
 
 // Waits until every sync requested so far has finished well.

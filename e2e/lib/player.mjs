@@ -70,7 +70,8 @@ export async function settled(read, expected, timeout = 5000) {
 const locate = (q) => {
   let scope = document;
   if (q.modal) {
-    const layers = document.querySelectorAll('.modal:not([data-covered]) [role="alertdialog"], .modal:not([data-covered]) [role="dialog"]');
+    // A finger answers an alert only once it is shown in full.
+    const layers = document.querySelectorAll('.modal[data-ready]:not([data-covered]) [role="alertdialog"], .modal[data-ready]:not([data-covered]) [role="dialog"]');
     scope = layers[layers.length - 1];
     if (!scope) return null;
   }

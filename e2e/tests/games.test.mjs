@@ -4,10 +4,11 @@ import { mkdtemp, writeFile, readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
 import { phone } from '../lib/harness.mjs';
 import {
   session, newPhone, openApp, totals, modal, answer, playHand, outlet, button, tagged, synced, screenshot,
-  accessibilityProblems, resetGame,
+  accessibilityProblems, resetGame, reload,
 } from '../lib/app.mjs';
 
 const text = async (locator) => (await locator.textContent()).trim();
@@ -183,6 +184,106 @@ test('files that are no backup are refused and the stored bytes stay as they wer
   }
   await backToCounter(page);
   assert.deepEqual(await totals(page), [8, 0, -8, 0]);
+  assert.deepEqual(problems, []);
+});
+
+// Copies of `good` changed the way an attacker would, each by SQLite itself
+// (Python's sqlite3) or by a byte of the header: [name, statements] and
+// [name, offset, value].
+function hostileCopies(good, dir, changes, patches) {
+  const script = `
+import json, shutil, sqlite3, sys
+good, out, changes, patches = sys.argv[1], sys.argv[2], json.loads(sys.argv[3]), json.loads(sys.argv[4])
+for name, statements in changes:
+    path = out + '/' + name
+    shutil.copy(good, path)
+    con = sqlite3.connect(path)
+    newest = con.execute('select max(time) from score').fetchone()[0]
+    for sql in statements:
+        con.execute(sql.replace('NEWEST', repr(newest)))
+    con.commit()
+    con.close()
+for name, offset, value in patches:
+    data = bytearray(open(good, 'rb').read())
+    data[offset] = value
+    open(out + '/' + name, 'wb').write(data)
+`;
+  execFileSync('python3', ['-c', script, good, dir, JSON.stringify(changes), JSON.stringify(patches)]);
+}
+
+// Each file was once taken and then every hand was rolled back, money
+// changed or absurd numbers showed; a damaged one marked the player's own
+// store damaged, so saving stopped. Each is refused for its reason, the
+// stored bytes stay, no notice shows, and the next hand survives a reload.
+test('hostile backups are refused and the store keeps saving', async (t) => {
+  const { server, browser } = await session(t);
+  const { page, problems } = await openApp(await newPhone(browser), server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家丙', fan: 3 });
+  await resetGame(page);
+  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
+  assert.deepEqual(await totals(page), [-4, 12, -4, -4]);
+  await synced(page);
+  await openFinishedGames(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), button(page, '備份').tap()]);
+  const dir = await mkdtemp(join(tmpdir(), 'tilewise-e2e-'));
+  const good = join(dir, 'good.sqlite');
+  await download.saveAs(good);
+  await answer(page, '確定');
+
+  const layout = '備份檔的資料表不是 Tilewise 的格式。';
+  const header = '這不是 Tilewise 製作的備份檔：資料庫的設定不同。';
+  const changes = [
+    ['raise.sqlite', ["create trigger refuse before insert on score begin select raise(abort, 'no'); end"]],
+    ['check.sqlite', ['create table s (player1 integer, player2 integer, player3 integer, player4 integer, time double, ' +
+      'gameId text, multipler integer, jong integer, wind integer, round integer, winIdx integer, loserIdx integer, ' +
+      'check (player1 < 1000))', 'insert into s select * from score', 'drop table score', 'alter table s rename to score']],
+    ['view.sqlite', ['drop table score', 'create view score as select * from finishedScore']],
+    ['overflow.sqlite', ['create index boom on score (abs(-9223372036854775807 - (time > NEWEST)))']],
+    ['wipe.sqlite', ['create trigger wipe after insert on score begin delete from finishedGame; end']],
+    ['absurd.sqlite', ['update finishedGame set total1 = 2147483647']],
+    ['raw-name.sqlite', ["update finishedGame set player2 = x'e78e'"]],
+    ['stake.sqlite', ['update ruleSet set stake = 1000001']],
+  ];
+  const patches = [['read-only.sqlite', 18, 2], ['auto-vacuum.sqlite', 55, 1]];
+  hostileCopies(good, dir, changes, patches);
+  const damaged = await readFile(good);
+  for (let i = 100; i < 4096; ++i) damaged[i] = (i * 7) & 0xff;
+  await writeFile(join(dir, 'damaged.sqlite'), damaged);
+  const reasons = {
+    'raise.sqlite': layout, 'check.sqlite': layout, 'view.sqlite': layout, 'overflow.sqlite': layout,
+    'wipe.sqlite': layout, 'absurd.sqlite': '備份檔內的紀錄不合理：有分數超出牌局可達的範圍。',
+    'raw-name.sqlite': '備份檔內的紀錄不合理：有玩家名稱不是有效的文字。',
+    'stake.sqlite': '備份檔內的紀錄不合理：每點的金額超出範圍。',
+    'read-only.sqlite': header, 'auto-vacuum.sqlite': header, 'damaged.sqlite': '備份檔已損壞。',
+  };
+
+  const before = await storedBytes(page);
+  // The backup and the checked copies lived in the temporary folder: the
+  // browser keeps none of them.
+  assert.deepEqual(before.filter((line) => line.includes('/tmp/')), []);
+  let refused = 0;
+  for (const [name, reason] of Object.entries(reasons)) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), button(page, '還原').tap()]);
+    await chooser.setFiles(join(dir, name));
+    await page.waitForSelector('.modal [role="alertdialog"]');
+    const shown = [await text(modal(page).locator('h2')), await text(modal(page).locator('p'))];
+    // A file let through is not taken, so that the next starts alike.
+    await answer(page, shown[0] === '還原備份' ? '否' : '確定');
+    assert.deepEqual(shown, ['未能還原', `${reason}裝置上的紀錄沒有改變。`], name);
+    assert.equal(await page.locator('#notice').isVisible(), false, `${name}: ${await page.locator('#notice').textContent()}`);
+    assert.deepEqual(await storedBytes(page), before, name);
+    refused += 1;
+  }
+  assert.equal(refused, Object.keys(reasons).length);
+
+  await backToCounter(page);
+  await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 1 });
+  assert.deepEqual(await totals(page), [-6, 12, -4, -2]);
+  await synced(page);
+  await reload(page);
+  assert.deepEqual(await totals(page), [-6, 12, -4, -2], 'the hand after the refused files was kept');
+  await openFinishedGames(page);
+  assert.match(await text(cells(page).first()), /玩家甲 \+8點/);
   assert.deepEqual(problems, []);
 });
 

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  session, openApp, totals, choose, tapFan, modal, answer, playHand, tagged, outlet, screenshot,
+  session, openApp, totals, choose, tapFan, answerable, playHand, tagged, outlet, screenshot,
 } from '../lib/app.mjs';
 
 // The phones the app is tried on, portrait and one landscape.
@@ -84,7 +84,7 @@ for (const size of [phones[0], phones[1], phones[2]]) {
     await choose(page, 'segName', '玩家甲');
     await choose(page, 'segNameLoser', '玩家乙');
     await tapFan(page, 3);
-    const ok = modal(page).getByRole('button', { name: '確定', exact: true });
+    const ok = answerable(page).getByRole('button', { name: '確定', exact: true });
     const box = await ok.boundingBox();
     await tripleTap(page, box.x + box.width / 2, box.y + box.height / 2);
     await page.waitForTimeout(600);

@@ -7,14 +7,14 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { distDir, chromiumPath, launchArgs, phone } from '../lib/harness.mjs';
-import { synced, totals, outlet, tagged, modal, screenshot } from '../lib/app.mjs';
+import { synced, totals, outlet, tagged, answerable, screenshot } from '../lib/app.mjs';
 
 // The profile's own window has no touch screen: the same hand by mouse.
 async function playHand(page, { winner, loser, fan }) {
   await outlet(page, 'segName').getByRole('radio', { name: winner, exact: true }).click();
   await outlet(page, 'segNameLoser').getByRole('radio', { name: loser, exact: true }).click();
   await tagged(page, fan).click();
-  await modal(page).getByRole('button', { name: '確定', exact: true }).click();
+  await answerable(page).getByRole('button', { name: '確定', exact: true }).click();
 }
 
 const stageDir = resolve(distDir, '../stage');
@@ -302,9 +302,9 @@ test('a release with a second tab waiting: the tab in use keeps the store, and n
         await outlet(page, 'segName').getByRole('radio', { name: '玩家乙', exact: true }).click();
         await outlet(page, 'segNameLoser').getByRole('radio', { name: '玩家丙', exact: true }).click();
         await tagged(page, 2).click();
-        await modal(page).waitFor();
+        await answerable(page).waitFor();
         await offer.click({ force: true });
-        await modal(page).getByRole('button', { name: '確定', exact: true }).click();
+        await answerable(page).getByRole('button', { name: '確定', exact: true }).click();
       } else {
         await offer.click();
       }

@@ -59,20 +59,34 @@ void TilewiseViewController::enterHand(int fan)
     m_loserScore = value.loserScore;
     m_handDeltas = value.deltas.change;
     const std::string message = Common::settlementMessage(playerNames(), m_winIdx, m_loserIdx, value, halve);
-    ui::AlertView::create(kHandAlertTitle, message, this, "取消點數", std::string("確定"))->show();
+    showPrompt(ui::AlertView::create(kHandAlertTitle, message, this, "取消點數", std::string("確定")), kHandPrompt);
+}
+
+void TilewiseViewController::showPrompt(const std::shared_ptr<ui::AlertView>& alert, PromptTag tag)
+{
+    alert->setTag(tag);
+    alert->show();
 }
 
 void TilewiseViewController::clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex)
 {
     if (buttonIndex != 1)
         return;
-    const std::string& title = alertView.title();
-    if (title == kHandAlertTitle || title == kDrawAlertTitle || title == kFalseWinAlertTitle)
+    switch (alertView.tag()) {
+    case kHandPrompt:
+    case kDrawPrompt:
+    case kFalseWinPrompt:
         confirmHand();
-    else if (title == kUndoAlertTitle)
+        break;
+    case kUndoPrompt:
         doUndo();
-    else
+        break;
+    case kResetPrompt:
         doReset();
+        break;
+    default:
+        break;
+    }
 }
 
 void TilewiseViewController::confirmHand()

@@ -1,6 +1,7 @@
 #include "counter/TilewiseViewController.h"
 
 #include "ads/BuildSettings.h"
+#include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
 #include "platform/db/Database.h"
@@ -67,7 +68,7 @@ bool storeGameStart(TilewiseViewController& counter, const std::string& endedGam
         group.fail("rule set: " + counter.db()->lastErrorMessage());
     if (keep)
         games::archiveGame(group, *counter.db(), endedGame, now, namesInForce(counter), counter.scoreType(),
-                           carried);
+                           carried, ModelManager::sharedWrapper().isDivideChiMoScoreBy2());
     group.run("delete from score");
     group.run("delete from accuScore");
     rules::appendAdjustmentsCleared(group);
@@ -84,6 +85,7 @@ void TilewiseViewController::onMenuButton(ui::Control& sender)
 {
     auto sheet = ui::ActionSheet::create("", this, std::string("取消"), std::string(kSettingsItem),
                                          {kFacebookItem, kResetItem});
+    sheet->setTag(kMenuSheet);
     sheet->showInView(*view());
     sender.resignFirstResponder();
 }
@@ -91,7 +93,11 @@ void TilewiseViewController::onMenuButton(ui::Control& sender)
 void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet& actionSheet, int buttonIndex)
 {
     std::string title = actionSheet.buttonTitleAtIndex(buttonIndex);
-    if (chooseOtherFan(title))
+    if (actionSheet.tag() == kOtherFanSheet) {
+        chooseOtherFan(title);
+        return;
+    }
+    if (actionSheet.tag() != kMenuSheet)
         return;
     if (title == kSettingsItem)
         handleBtnSettings();
@@ -103,7 +109,7 @@ void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet& actionSheet, 
 
 void TilewiseViewController::handleBtnReset()
 {
-    ui::AlertView::create("重置", "清除分數？", this, "否", std::string("是"))->show();
+    showPrompt(ui::AlertView::create("重置", "清除分數？", this, "否", std::string("是")), kResetPrompt);
 }
 
 void TilewiseViewController::doReset()

@@ -23,6 +23,7 @@ namespace ads {
 class BannerView;
 }
 namespace ui {
+class AlertView;
 class Button;
 class Control;
 class Label;
@@ -194,9 +195,23 @@ private:
     // Rows actually added: growth stops where a row or value would leave int.
     int growTop(int col, std::int64_t rows);
     int growBottom(int col, std::int64_t rows);
-    // The confirmed hand of the alert titled "點數", and of the draw and
-    // false-win alerts: the fields hold the row to store.
+    // The confirmed hand of the hand alert, and of the draw and false-win
+    // alerts: the fields hold the row to store.
     void confirmHand();
+    // Each alert and sheet of this screen that asks for an answer carries its
+    // own tag and is answered by it, never by its title: one without a tag of
+    // these (a newer alert, another screen's) changes nothing. The tags stay
+    // clear of the fan buttons' and the seat-wind labels'.
+    enum PromptTag : int {
+        kHandPrompt = 2001,
+        kDrawPrompt,
+        kFalseWinPrompt,
+        kUndoPrompt,
+        kResetPrompt,
+        kMenuSheet,
+        kOtherFanSheet,
+    };
+    static void showPrompt(const std::shared_ptr<ui::AlertView>& alert, PromptTag tag);
     static constexpr const char* kDrawAlertTitle = "流局";
     static constexpr const char* kFalseWinAlertTitle = "詐糊";
     static constexpr const char* kUndoAlertTitle = "復原";
@@ -208,10 +223,12 @@ private:
     void enterHand(int fan);
     void doUndo();
     void setPaid(bool on);
-    // The other-fan sheet's answer; false for any other sheet's.
-    bool chooseOtherFan(const std::string& item);
-    // Takes the hand kind's rows for hands; true when the game holds one.
+    // The other-fan sheet's answer.
+    void chooseOtherFan(const std::string& item);
+    // Takes the hand kind's rows for hands; true when the game holds one, or
+    // a wheel turned by hand, for the undo to take back.
     bool gameHasHand();
+    bool gameHasTurn();
     // The wind and round buttons store state, not a hand.
     bool saveStateRow();
     bool saveTotals(bool skipHandRow, bool stateRow);
@@ -259,5 +276,7 @@ private:
     std::array<int, 4> m_handDeltas {};
     // The hand an undo asked about, and the deal it was played in.
     double m_undoTime = 0;
+    // The change the undo asked about is a wheel turned by hand.
+    bool m_undoTurn = false;
     int m_undoDeal[3] = {0, 0, 0};
 };

@@ -55,24 +55,38 @@ void completeScoreLayout(db::Database& db)
 
 } // namespace
 
+// The start resumes from the newest hand and restores the newest snapshot of
+// its game; without the indexes it sorts both whole tables to find them.
+const RecordTable (&recordTables())[4]
+{
+    static const RecordTable tables[4] = {
+        {"create table score (player1 integer, player2 integer, player3 integer, player4 integer, time double, gameId text, multipler integer, jong integer, wind integer, round integer, winIdx integer, loserIdx integer)",
+         "create index scoreTime on score (time)"},
+        {"create table accuScore (player1 integer, player2 integer, player3 integer, player4 integer, gameId text, time double)",
+         "create index accuScoreGameTime on accuScore (gameId, time)"},
+        {"create table playerName (gameId text, player1 text, player2 text, player3 text, player4 text, time double)",
+         nullptr},
+        {"create table setting (scoreType integer)", nullptr},
+    };
+    return tables;
+}
+
 SchemaResult prepareSchema(db::Database& db)
 {
     Common::doCheckOrDropTable(db, "score", "player1", "player2", "player3", 11, "loserIdx");
     completeScoreLayout(db);
 
-    // A CREATE on an existing table fails: that failure is the test of existence.
-    bool scoreCreated = db.executeUpdate("create table score (player1 integer, player2 integer, player3 integer, player4 integer, time double, gameId text, multipler integer, jong integer, wind integer, round integer, winIdx integer, loserIdx integer)");
-    bool accuScoreCreated = db.executeUpdate("create table accuScore (player1 integer, player2 integer, player3 integer, player4 integer, gameId text, time double)");
-    bool playerNameCreated = db.executeUpdate("create table playerName (gameId text, player1 text, player2 text, player3 text, player4 text, time double)");
-    bool settingCreated = db.executeUpdate("create table setting (scoreType integer)");
-
-    // The start resumes from the newest hand and restores the newest snapshot
-    // of its game; without these it sorts both whole tables to find them. A
-    // store made before them is left as it is: a start never rewrites a store.
-    if (scoreCreated)
-        db.executeUpdate("create index scoreTime on score (time)");
-    if (accuScoreCreated)
-        db.executeUpdate("create index accuScoreGameTime on accuScore (gameId, time)");
+    // A CREATE on an existing table fails: that failure is the test of
+    // existence. A store made before the indexes is left as it is: a start
+    // never rewrites a store.
+    bool created[4] = {};
+    for (std::size_t i = 0; i < 4; ++i)
+        created[i] = db.executeUpdate(recordTables()[i].create);
+    for (std::size_t i = 0; i < 4; ++i)
+        if (created[i] && recordTables()[i].index)
+            db.executeUpdate(recordTables()[i].index);
+    const bool playerNameCreated = created[2];
+    const bool settingCreated = created[3];
 
     SchemaResult result {playerNameCreated, settingCreated, 0};
     if (settingCreated) {

@@ -1,6 +1,7 @@
 #include "platform/backend/HeadlessRenderer.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ModalView.h"
 #include "platform/ui/View.h"
 
 namespace backend {
@@ -11,9 +12,26 @@ void HeadlessRenderer::viewRemoved(ui::View& view) { m_pending[view.id()] |= ui:
 
 void HeadlessRenderer::viewDestroyed(std::uint64_t viewId) { m_pending.erase(viewId); }
 
-void HeadlessRenderer::modalPresented(ui::ModalView& modal) { ++m_modalsPresented; }
+// Nothing is drawn, so a modal is shown in full at once unless a test holds
+// it to look at the time in between.
+void HeadlessRenderer::modalPresented(ui::ModalView& modal)
+{
+    ++m_modalsPresented;
+    if (m_holdShowings)
+        m_heldShowings.push_back(std::static_pointer_cast<ui::ModalView>(modal.shared_from_this()));
+    else
+        ui::Application::shared().modalFullyShown(modal);
+}
 
-// Nothing is drawn, so nothing animates: the dismissal ends at once unless
+void HeadlessRenderer::endHeldShowings()
+{
+    for (auto& held : m_heldShowings)
+        if (auto modal = held.lock())
+            ui::Application::shared().modalFullyShown(*modal);
+    m_heldShowings.clear();
+}
+
+// Nor does anything animate away: the dismissal ends at once unless
 // a test holds it to look at the time in between.
 void HeadlessRenderer::modalDismissed(ui::ModalView& modal)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     // Dismissals then run until endHeldDismissals, as a browser's fade does.
     void holdDismissals(bool hold) { m_holdDismissals = hold; }
     void endHeldDismissals();
+    // Modals presented then count as still appearing until endHeldShowings,
+    // as a browser's fade-in and reading time do.
+    void holdShowings(bool hold) { m_holdShowings = hold; }
+    void endHeldShowings();
     // The addresses the application opened, oldest first.
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
 
@@ -43,6 +48,8 @@ private:
     int m_modalsDismissed = 0;
     bool m_holdDismissals = false;
     int m_heldDismissals = 0;
+    bool m_holdShowings = false;
+    std::vector<std::weak_ptr<ui::ModalView>> m_heldShowings;
     std::vector<std::string> m_openedURLs;
 };
 

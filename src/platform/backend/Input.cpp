@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -69,12 +70,25 @@ bool drawnAbove(const ui::View& upper, const ui::View& lower)
 // Whether the current touch began over a modal; the first action it would
 // take below, once the modal has gone, is refused.
 bool touchBeganOnModal = false;
+// Where the current touch began, for the modal it may answer: the one that
+// was on top, fully shown and not going away, or none. A click that no touch
+// began (assistive technology activating a button) answers as a key does.
+enum class TouchStart { None, OnShownModal, Elsewhere };
+TouchStart touchStart = TouchStart::None;
+std::weak_ptr<ui::ModalView> touchBeganOnShownModal;
+
+void forgetTouchStart()
+{
+    touchStart = TouchStart::None;
+    touchBeganOnShownModal.reset();
+}
 
 // A touch acts on the screen only once no modal is fading away and if it did
 // not begin on one. Typing is no touch: it goes to a field already focused.
 bool touchActs()
 {
     bool beganOnModal = std::exchange(touchBeganOnModal, false);
+    forgetTouchStart();
     return !beganOnModal && !ui::Application::shared().isDismissingModal();
 }
 
@@ -313,7 +327,11 @@ std::vector<ui::View*> Input::coveredViews(ui::Window& window)
 void Input::touchBegan()
 {
     auto& application = ui::Application::shared();
-    touchBeganOnModal = application.topModal() || application.isDismissingModal();
+    auto top = application.topModal();
+    touchBeganOnModal = top || application.isDismissingModal();
+    const bool answerable = top && top->isFullyShown() && !application.isDismissingModal();
+    touchStart = answerable ? TouchStart::OnShownModal : TouchStart::Elsewhere;
+    touchBeganOnShownModal = answerable ? top : nullptr;
 }
 
 ui::View* Input::keyWindowView(ViewId id)
@@ -374,9 +392,26 @@ bool Input::chooseModalButton(int buttonIndex)
     EndOfEvent end;
     auto& application = ui::Application::shared();
     touchBeganOnModal = false;
+    forgetTouchStart();
     if (application.isDismissingModal())
         return false;
     auto modal = application.topModal();
+    return modal && modal->chooseButton(buttonIndex);
+}
+
+bool Input::tapModalButton(int buttonIndex)
+{
+    EndOfEvent end;
+    auto& application = ui::Application::shared();
+    touchBeganOnModal = false;
+    const TouchStart start = touchStart;
+    auto began = touchBeganOnShownModal.lock();
+    forgetTouchStart();
+    if (application.isDismissingModal() || start == TouchStart::Elsewhere)
+        return false;
+    auto modal = application.topModal();
+    if (start == TouchStart::OnShownModal && modal != began)
+        return false;
     return modal && modal->chooseButton(buttonIndex);
 }
 

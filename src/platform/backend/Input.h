@@ -52,7 +52,8 @@ public:
     static std::vector<TouchArea> touchAreas(ui::Window& window);
 
     // A finger touched the screen. A touch that began on an alert or a sheet,
-    // or while one was going away, acts on nothing below it.
+    // or while one was going away, acts on nothing below it; one that began
+    // before the top alert or sheet was fully shown acts on nothing in it.
     static void touchBegan();
 
     static bool tap(ViewId id);
@@ -60,8 +61,12 @@ public:
     static bool tapAt(ui::Point point);
     static bool chooseSegment(ViewId segmentedControl, int segment);
     static bool turnWheel(ViewId pickerView, int component, int row);
-    // A button of the topmost alert or action sheet.
+    // A button of the topmost alert or action sheet, chosen by a key.
     static bool chooseModalButton(int buttonIndex);
+    // The same button tapped: only a touch that began on that alert or sheet
+    // once it was fully shown acts, never the second tap of the one that
+    // opened it. A tap that no touch began (assistive technology) acts.
+    static bool tapModalButton(int buttonIndex);
     static bool typeText(ViewId textField, const std::string& text);
     static bool pressReturn(ViewId textField);
     static bool toggleSwitch(ViewId uiSwitch);

@@ -39,18 +39,44 @@ Database& Database::operator=(Database&&) noexcept = default;
 
 bool Database::open()
 {
+    return openWith(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+}
+
+bool Database::openOutside(bool writable)
+{
+    int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI;
+    return openWith(flags, true);
+}
+
+// The settings SQLite gives for reading a database of unknown origin; each
+// must hold before the schema is first read.
+bool Database::harden()
+{
+    sqlite3* raw = m_connection.get();
+    const int off[] = {SQLITE_DBCONFIG_TRUSTED_SCHEMA, SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW};
+    bool ok = sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK;
+    for (int option : off)
+        ok = ok && sqlite3_db_config(raw, option, 0, nullptr) == SQLITE_OK;
+    return ok || fail("the file from outside could not be opened safely");
+}
+
+bool Database::openWith(int flags, bool outside)
+{
     if (isOpen())
         return true;
     m_lastError.clear();
+    // A new connection starts with no damage found.
+    m_health = std::make_shared<detail::FileHealth>();
+    m_health->reportsToStore = !outside;
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int code = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
     m_connection.reset(raw);
-    if (!check(code) || !holdsDatabase()) {
+    if (!check(code) || (outside && !harden()) || !holdsDatabase()) {
         m_connection.reset();
         return false;
     }
     // A connection that keeps its journal file works just as well, only slower.
-    if (journalInMemory())
+    if (journalInMemory() && !outside)
         sqlite3_exec(raw, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
     return true;
 }
@@ -80,6 +106,11 @@ void Database::close()
 bool Database::isOpen() const
 {
     return m_connection != nullptr;
+}
+
+bool Database::damaged() const
+{
+    return m_health && m_health->damaged;
 }
 
 ResultSet Database::executeQuery(std::string_view sql, std::initializer_list<Arg> args)
@@ -150,7 +181,7 @@ std::shared_ptr<detail::Statement> Database::prepare(std::string_view sql, std::
     }
     sqlite3_stmt* handle = nullptr;
     int code = sqlite3_prepare_v2(m_connection.get(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
-    auto statement = std::make_shared<detail::Statement>(handle);
+    auto statement = std::make_shared<detail::Statement>(handle, m_health);
     if (!check(code))
         return nullptr;
     if (!handle) {
@@ -190,7 +221,8 @@ bool Database::check(int code)
 {
     if (detail::succeeded(code))
         return true;
-    detail::noteIfDamaged(code);
+    if (m_health)
+        detail::noteIfDamaged(code, *m_health);
     return fail(m_connection ? sqlite3_errmsg(m_connection.get()) : sqlite3_errstr(code));
 }
 

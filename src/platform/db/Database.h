@@ -14,6 +14,10 @@ struct sqlite3_stmt;
 
 namespace db {
 
+namespace detail {
+struct FileHealth;
+}
+
 // One connection to a SQLite file. Nothing here throws: failures come back as
 // false or as an empty result, and lastErrorMessage() tells what went wrong.
 class Database {
@@ -28,6 +32,13 @@ public:
     // Creates the file when absent. A file that is not a database is refused
     // and left as it is.
     bool open();
+    // A file from outside (a backup someone handed over), opened so that
+    // nothing its schema holds can run: SQLite's defensive mode, no trigger
+    // and no view, no function of its schema trusted. Read only unless
+    // `writable`; a "file:…?mode=ro" name attached later stays read only too.
+    // What SQLite finds damaged here is this connection's alone: it never
+    // tells the page that the player's store is damaged.
+    bool openOutside(bool writable);
     // For the connections opened afterwards: the rollback journal is kept in
     // memory instead of a file beside the store. Only for stores whose lasting
     // copy is kept elsewhere and takes whole write groups alone (the
@@ -36,6 +47,9 @@ public:
     // Closes every result still open on this connection.
     void close();
     bool isOpen() const;
+    // SQLite found this connection's file damaged (not a database, or
+    // malformed) since it was opened.
+    bool damaged() const;
 
     ResultSet executeQuery(std::string_view sql, std::initializer_list<Arg> args = {});
     // True when the statement ran to completion.
@@ -59,11 +73,14 @@ private:
     bool bind(sqlite3_stmt* handle, std::initializer_list<Arg> args);
     bool check(int code);
     bool fail(std::string message);
+    bool openWith(int flags, bool outside);
+    bool harden();
     bool holdsDatabase();
     void forgetFinishedResults();
 
     std::string m_path;
     std::unique_ptr<sqlite3, Deleter> m_connection;
+    std::shared_ptr<detail::FileHealth> m_health;
     std::vector<std::weak_ptr<detail::Statement>> m_openResults;
     std::string m_lastError;
 };

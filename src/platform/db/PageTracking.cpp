@@ -334,6 +334,13 @@ PageTracking::Changes PageTracking::take(const std::string& path)
     return changes;
 }
 
+void PageTracking::forget(const std::string& path)
+{
+    auto found = files().find(path);
+    if (found != files().end())
+        found->second.dirty.clear();
+}
+
 std::vector<std::string> PageTracking::changedFiles()
 {
     std::vector<std::string> paths;

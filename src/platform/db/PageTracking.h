@@ -41,6 +41,9 @@ public:
     // file cannot be read; in the last case the pages stay marked.
     static Changes take(const std::string& path);
 
+    // Drops what was noted of a file whose pages no copy keeps.
+    static void forget(const std::string& path);
+
     // Whether a write to path has not yet been taken.
     static bool hasChanges(const std::string& path);
     // The full paths of the files with writes not yet taken.

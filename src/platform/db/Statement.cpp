@@ -31,7 +31,7 @@ bool Statement::step()
     if (!m_handle)
         return false;
     int code = sqlite3_step(m_handle);
-    noteIfDamaged(code);
+    noteIfDamaged(code, *m_health);
     m_hasRow = code == SQLITE_ROW;
     if (!m_hasRow)
         finalize();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/db/Status.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +16,10 @@ namespace db::detail {
 // the database's close, finalizes it exactly once.
 class Statement {
 public:
-    explicit Statement(sqlite3_stmt* handle) : m_handle(handle) {}
+    Statement(sqlite3_stmt* handle, std::shared_ptr<FileHealth> health)
+        : m_handle(handle), m_health(std::move(health))
+    {
+    }
     ~Statement() { finalize(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -30,6 +36,7 @@ public:
 
 private:
     sqlite3_stmt* m_handle;
+    std::shared_ptr<FileHealth> m_health;
     bool m_hasRow = false;
     // Asking SQLite for a name costs more than the row itself; fetched once.
     mutable std::vector<std::string> m_names;

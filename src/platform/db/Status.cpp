@@ -11,9 +11,12 @@ bool succeeded(int code)
     return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
 }
 
-void noteIfDamaged(int code)
+void noteIfDamaged(int code, FileHealth& health)
 {
-    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+    if ((code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB)
+        return;
+    health.damaged = true;
+    if (health.reportsToStore)
         StoreWrites::noteDamage();
 }
 

@@ -17,4 +17,6 @@ void StoreWrites::noteDamage() { damage = true; }
 
 bool StoreWrites::damaged() { return damage; }
 
+void StoreWrites::forgetDamageForTesting() { damage = false; }
+
 } // namespace db

@@ -9,10 +9,12 @@ public:
     static void note();
     static unsigned long long count();
 
-    // SQLite found a file damaged (not a database, or malformed), so that the
-    // page can say so rather than let every write group fail in silence.
+    // SQLite found a store damaged (not a database, or malformed) through a
+    // store's connection, so that the page can say so rather than let every
+    // write group fail in silence. A file from outside never counts here.
     static void noteDamage();
     static bool damaged();
+    static void forgetDamageForTesting();
 };
 
 } // namespace db

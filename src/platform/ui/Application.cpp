@@ -77,6 +77,7 @@ void Application::presentModal(std::shared_ptr<ModalView> modal)
 {
     if (!modal || isShowingModal(*modal))
         return;
+    modal->m_fullyShown = false;
     m_modals.push_back(modal);
     m_renderer->modalPresented(*modal);
 }
@@ -96,6 +97,14 @@ void Application::modalDismissalEnded()
 {
     if (m_dismissalsRunning > 0)
         --m_dismissalsRunning;
+}
+
+void Application::modalFullyShown(ModalView& modal) { modal.m_fullyShown = true; }
+
+std::shared_ptr<ModalView> Application::modalWithId(std::uint64_t id) const
+{
+    auto it = std::find_if(m_modals.begin(), m_modals.end(), [&](auto& m) { return m->id() == id; });
+    return it == m_modals.end() ? nullptr : *it;
 }
 
 std::shared_ptr<ModalView> Application::topModal() const { return m_modals.empty() ? nullptr : m_modals.back(); }

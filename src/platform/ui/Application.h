@@ -2,6 +2,7 @@
 
 #include "platform/ui/Forward.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     // no input is taken, so a quick second tap cannot land on what it bared.
     bool isDismissingModal() const { return m_dismissalsRunning > 0; }
     void modalDismissalEnded();
+    // The renderer has shown the modal in full, long enough to be read.
+    void modalFullyShown(ModalView& modal);
+    // The shown modal with that id, or nullptr.
+    std::shared_ptr<ModalView> modalWithId(std::uint64_t id) const;
 
     // The system Back: the top alert or sheet answers with its cancel button
     // (an alert's only button when it has one), else the topmost screen laid

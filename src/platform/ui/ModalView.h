@@ -20,6 +20,9 @@ public:
     int buttonIndexWithTitle(const std::string& title) const;
 
     bool isVisible() const;
+    // Drawn in full and up long enough to be read: the renderer says when.
+    // Until then a finger that touches it does nothing in it.
+    bool isFullyShown() const { return m_fullyShown; }
     // The user's choice: dismisses the panel, then tells its delegate, while
     // the panel is kept alive. False for an index outside the buttons.
     bool chooseButton(int index);
@@ -30,8 +33,11 @@ protected:
     virtual void tellDelegate(int index) = 0;
 
 private:
+    friend class Application;
+
     std::string m_title;
     std::vector<std::string> m_buttonTitles;
+    bool m_fullyShown = false;
 };
 
 } // namespace ui

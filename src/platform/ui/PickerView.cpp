@@ -102,7 +102,8 @@ void PickerView::reloadAllComponents()
 
 bool PickerView::turnWheel(int component, int row)
 {
-    if (row < 0 || row >= numberOfRowsInComponent(component))
+    // A wheel that comes to rest on the row it left was not turned.
+    if (row < 0 || row >= numberOfRowsInComponent(component) || row == selectedRowInComponent(component))
         return false;
     auto self = shared_from_this();
     selectRow(row, component, true);

@@ -34,6 +34,8 @@ public:
     void reloadAllComponents();
 
     // A user's turn of a wheel: selects the row, then tells the delegate.
+    // Coming to rest on the row already selected is no turn: false, and the
+    // delegate hears nothing.
     bool turnWheel(int component, int row);
 
     // Where a component's row titles are laid out, from its left edge: the

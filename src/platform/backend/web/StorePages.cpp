@@ -4,6 +4,7 @@
 #include "platform/db/PageTracking.h"
 #include "platform/db/StoreRollbacks.h"
 #include "platform/db/StoreWrites.h"
+#include "platform/foundation/DocumentsDirectory.h"
 
 #include <cstdint>
 #include <string>
@@ -27,9 +28,17 @@ void StorePages::install()
     db::Database::setJournalInMemory(true);
 }
 
+// The page keeps the documents directory. A file in the temporary folder
+// (a backup on its way out, a restore being checked) is gone after a
+// reload; kept, it would only fill the browser's storage.
 void StorePages::persist()
 {
+    const std::string kept = foundation::pathByAppendingComponent(foundation::documentsDirectory(), "");
     for (const std::string& path : db::PageTracking::changedFiles()) {
+        if (path.rfind(kept, 0) != 0) {
+            db::PageTracking::forget(path);
+            continue;
+        }
         db::PageTracking::Changes changes = db::PageTracking::take(path);
         if (changes.empty())
             continue;

@@ -58,6 +58,16 @@ EMSCRIPTEN_KEEPALIVE int tw_turn_wheel(double id, int component, int row)
 
 EMSCRIPTEN_KEEPALIVE int tw_choose_modal_button(int index) { return Input::chooseModalButton(index); }
 
+EMSCRIPTEN_KEEPALIVE int tw_tap_modal_button(int index) { return Input::tapModalButton(index); }
+
+// The page has shown the alert or sheet in full, long enough to be read.
+EMSCRIPTEN_KEEPALIVE void tw_modal_fully_shown(double id)
+{
+    auto& application = ui::Application::shared();
+    if (auto modal = application.modalWithId(viewId(id)))
+        application.modalFullyShown(*modal);
+}
+
 // A buffer of `size` bytes for the page to write the next entry's text into.
 EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(int size)
 {

@@ -86,7 +86,7 @@ mergeInto(LibraryManager.library, {
       TWInput.dragged = null;
       if (d && performance.now() < d.until && d.el.contains(t)) return;
       var modalButton = t.closest('.modal .mb');
-      if (modalButton) { TWModals.click(modalButton); return; }
+      if (modalButton) { TWModals.click(modalButton, e); return; }
       var pad = t.closest('.pad');
       if (pad) { TWInput.tapPad(pad, e); return; }
       var del = t.closest('.del');

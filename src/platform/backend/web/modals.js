@@ -1,16 +1,25 @@
 // Alerts and action sheets: one layer each over the app, the newest on top.
 // A choice is sent to C++ by button index; C++ dismisses the layer.
 mergeInto(LibraryManager.library, {
-  $TWModals__deps: ['$TWDom', 'tw_choose_modal_button', 'tw_modal_dismissal_ended'],
+  $TWModals__deps: ['$TWDom', 'tw_choose_modal_button', 'tw_tap_modal_button', 'tw_modal_dismissal_ended',
+                    'tw_modal_fully_shown'],
   $TWModals: {
     // How long a dismissed layer fades; C++ takes no input until it has gone.
     fade: 300,
+    // How long a new layer is up before a touch may answer it: a second tap
+    // of the one that opened it lands before the alert could be read.
+    reading: 300,
+    // Between the alert's buttons and a button of the screen below.
+    clearance: 8,
     layers: null,
     app: null,
 
     start: function (app) {
       TWModals.layers = new Map();
       TWModals.app = app;
+      window.addEventListener('resize', function () {
+        requestAnimationFrame(function () { TWModals.layers.forEach(TWModals.place); });
+      });
     },
 
     open: function () { return TWModals.layers.size > 0; },
@@ -47,11 +56,59 @@ mergeInto(LibraryManager.library, {
       layer.twDefault = first ? Number(first.dataset.index) : -1;
       TWModals.layers.set(m.modal, layer);
       TWModals.app.appendChild(layer);
+      if (m.kind === 'alert') TWModals.place(layer);
+      TWModals.ready(m.modal, layer);
       // Focus after the frame: the alert is painted first, then the keyboard
       // and the screen reader move into it.
       requestAnimationFrame(function () {
         setTimeout(function () { if (first && first.isConnected) first.focus({ preventScroll: true }); }, 0);
       });
+    },
+
+    // Once the layer has faded in and been up for the reading time, C++ lets
+    // a touch that begins on it answer it. The mark is for tests to wait on.
+    ready: function (id, layer) {
+      setTimeout(function () {
+        var running = layer.getAnimations ? layer.getAnimations() : [];
+        Promise.all(running.map(function (a) { return a.finished.catch(function () {}); })).then(function () {
+          requestAnimationFrame(function () {
+            if (TWModals.layers.get(id) !== layer) return;
+            _tw_modal_fully_shown(id);
+            layer.dataset.ready = '';
+          });
+        });
+      }, TWModals.reading);
+    },
+
+    // An alert's buttons are kept off the screen's buttons where the screen
+    // has room (the box moves up or down, as little as it can), so that a
+    // finger tapping a button twice does not land on them.
+    place: function (layer) {
+      var box = layer.querySelector('.box'), row = layer.querySelector('.mbs');
+      if (!box || !row || layer.classList.contains('sheet')) return;
+      box.style.transform = '';
+      var area = layer.getBoundingClientRect(), b = box.getBoundingClientRect(), r = row.getBoundingClientRect();
+      var gap = TWModals.clearance, margin = 12;
+      var below = Array.prototype.filter.call(TWModals.app.querySelectorAll('.window .button, .window .pad'), function (el) {
+        return !el.closest('[data-covered]');
+      }).map(function (el) { return el.getBoundingClientRect(); }).filter(function (o) {
+        return o.width > 0 && o.height > 0 && o.left < r.right && r.left < o.right;
+      });
+      var clear = function (dy) {
+        if (b.top + dy < area.top + margin || b.bottom + dy > area.bottom - margin) return false;
+        return below.every(function (o) { return o.bottom + gap <= r.top + dy || r.bottom + dy + gap <= o.top; });
+      };
+      var best = 0;
+      if (!clear(0)) {
+        best = null;
+        below.forEach(function (o) {
+          [o.top - gap - r.bottom, o.bottom + gap - r.top].forEach(function (dy) {
+            if (clear(dy) && (best === null || Math.abs(dy) < Math.abs(best))) best = dy;
+          });
+        });
+        if (best === null) best = 0;
+      }
+      if (best) box.style.transform = 'translateY(' + best + 'px)';
     },
 
     // The layer stays over the app while it fades, so touches meant for its
@@ -99,8 +156,10 @@ mergeInto(LibraryManager.library, {
     // focus is elsewhere.
     enter: function (e) {
       var layer = TWModals.top();
+      // A held key repeats: its first press may have opened the alert.
       if (!layer || e.isComposing) return;
       e.preventDefault();
+      if (e.repeat) return;
       var focused = document.activeElement && document.activeElement.closest && document.activeElement.closest('.mb');
       var index = focused && layer.contains(focused) ? Number(focused.dataset.index) : layer.twDefault;
       if (index >= 0) _tw_choose_modal_button(index);
@@ -111,6 +170,11 @@ mergeInto(LibraryManager.library, {
       if (layer && layer.twCancel >= 0) _tw_choose_modal_button(layer.twCancel);
     },
 
-    click: function (button) { _tw_choose_modal_button(Number(button.dataset.index)); }
+    // A click with no count comes from a key (or a script), not a finger.
+    click: function (button, e) {
+      var index = Number(button.dataset.index);
+      if (e.detail === 0) _tw_choose_modal_button(index);
+      else _tw_tap_modal_button(index);
+    }
   }
 });

@@ -145,6 +145,10 @@ mergeInto(LibraryManager.library, {
     dragged: function (e, g) { return Math.abs(e.clientY - g.y0) > 4 * TWDom.scale; },
 
     up: function (e, g) {
+      // A finger that lifts on the row where it came down turned nothing,
+      // however it moved on the way and however fast it left: a finger
+      // brushing the wheel of a phone lying on the table.
+      if (Math.abs(g.pos - g.base) < 0.5) { TWWheels.coast(g.picker, g.c, g.pos, g.base); return; }
       // A flick carries on for about a tenth of a second; a finger that
       // rested before it lifted stops where it is.
       var fling = e.timeStamp - g.lastT > 60 ? 0 : -g.v * 100 / TWWheels.rowPixels();
