@@ -43,10 +43,12 @@ test-e2e: web browser-deps
 ASAN := build/asan
 ASAN_CHECKS := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-.PHONY: test-asan
-test-asan: deps
+.PHONY: asan test-asan
+asan: deps
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTILEWISE_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j$(JOBS)
+
+test-asan: asan
 	$(ASAN_CHECKS) ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
 # The web app built with the web's checks (undefined behaviour; every load and
@@ -58,17 +60,20 @@ test-web-checked: deps browser-deps
 	@cmake --build $(WEB_CHECKED) -j$(JOBS)
 	cd e2e && TILEWISE_DIST=$(CURDIR)/$(WEB_CHECKED)/dist node --test checked/
 
-test: test-native test-asan test-e2e
+# The three parts side by side, each part's tests as soon as its build is
+# done (scripts/test.sh); test-native, test-asan and test-e2e run one part.
+test:
+	@JOBS=$(JOBS) scripts/test.sh
 
 # Served as a production host would: precompressed files, cache lifetimes by
 # name, and the security headers of web/static/_headers.
 run: web
 	@python3 web/tools/serve.py --host $(HOST) --port $(PORT) $(WEB)/dist
 
+# Every benchmark, then bench/results.md and the README's table from their
+# own output, with the commit, the date and the machine's load (bench/run.py).
 bench: native web browser-deps
-	@for b in $(NATIVE)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
-	@node bench/web/measure.mjs
-	@node bench/web/store.mjs
+	@python3 bench/run.py
 
 # Lighthouse (mobile, median of 3 runs) on the app as `make run` serves it;
 # Lighthouse is a bench-only npm package, run against Debian's Chromium.

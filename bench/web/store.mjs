@@ -117,7 +117,8 @@ async function measure(browser, dist, file, layout) {
     await page.locator('[data-outlet="segName"] [role="radio"]').nth(i % 4).click();
     await page.locator('[data-outlet="segNameLoser"] [role="radio"]').nth((i + 1) % 4).click();
     await page.locator('.window [data-tag="2"]').click();
-    await page.locator('.modal button').filter({ hasText: '確定' }).first().click();
+    // An alert takes a finger only once it has been up long enough to be read.
+    await page.locator('.modal[data-ready] button').filter({ hasText: '確定' }).first().click();
     await page.waitForFunction((n) => window.__saves.length > n && window.__saves.slice(n).every((s) => s.ms !== null), before);
     const mine = await page.evaluate((n) => window.__saves.slice(n), before);
     saves.push({ pages: mine.reduce((a, s) => a + s.pages, 0), ms: mine.reduce((a, s) => a + s.ms, 0) });

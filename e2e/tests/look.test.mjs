@@ -191,9 +191,13 @@ test('alerts fade in unless the player asked for less motion', async (t) => {
   for (const motion of ['no-preference', 'reduce']) {
     const { page, problems } = await openApp(await browser.newContext({ ...tall, reducedMotion: motion }), server.url);
     await outlet(page, 'btnDice').tap();
-    const fades = await page.locator('.modal').evaluate((layer) =>
-      layer.getAnimations().map((a) => a.effect.getTiming().duration));
-    assert.deepEqual(fades, motion === 'reduce' ? [] : [200], motion);
+    // The fade the style gives the layer, not the animations still running:
+    // on a busy machine the 200 ms can be over before the page is asked.
+    const fade = await page.locator('.modal').evaluate((layer) => {
+      const style = getComputedStyle(layer);
+      return [style.animationName, style.animationDuration];
+    });
+    assert.deepEqual(fade, motion === 'reduce' ? ['none', '0s'] : ['modal-in', '0.2s'], motion);
     await answer(page, '確認');
     assert.deepEqual(problems, []);
   }

@@ -22,10 +22,12 @@ constexpr const char* kOtherFanTitle = "其他番數";
 constexpr const char* kZeroFanItem = "0番（雞糊）";
 constexpr const char* kLimitFanItem = "13番";
 
-// Rows that are hands: any fan of 0 or more with a winner, and draws.
-constexpr const char* kNewestHand =
-    "SELECT * FROM score where gameId = ? and multipler >= 0 and (loserIdx = 100 or (winIdx >= 0 and winIdx <= 3)) "
-    "order by time desc limit 1";
+// Whether the game has a hand (any fan of 0 or more with a winner, or a
+// draw): the first such row answers, where asking for the newest read and
+// sorted every row of the game on every load and save.
+constexpr const char* kAnyHand =
+    "SELECT EXISTS (SELECT 1 FROM score where gameId = ? and multipler >= 0 and (loserIdx = 100 or (winIdx >= 0 and "
+    "winIdx <= 3))) as found";
 
 bool halving() { return ModelManager::sharedWrapper().isDivideChiMoScoreBy2(); }
 
@@ -187,8 +189,8 @@ bool TilewiseViewController::gameHasHand()
 {
     if (!isStoreOpen())
         return false;
-    db::ResultSet rs = m_db->executeQuery(kNewestHand, {m_gameId});
-    const bool found = rs.next();
+    db::ResultSet rs = m_db->executeQuery(kAnyHand, {m_gameId});
+    const bool found = rs.next() && rs.intForColumn("found") != 0;
     rs.close();
     return found || gameHasTurn();
 }
