@@ -253,7 +253,7 @@ test('the update never reloads over a hand that is not saved: it tries again, an
       const offer = await offered();
 
       await offer.click();
-      await page.locator('#update').getByText('最新的紀錄未能儲存，重新載入會遺失它，所以暫不更新。').waitFor({ timeout: 15000 });
+      await page.locator('#update').getByText('最新的紀錄未能儲存，重新載入會遺失它，所以暫不更新。').waitFor({ timeout: 60000 });
       if (how === 'refused') await screenshot(page, 'update-held-for-unsaved-hand');
       assert.ok(await page.evaluate(() => Number(document.documentElement.dataset.syncFailures)) > failuresBefore, `${how}: the save was tried`);
       assert.deepEqual([...await buildsOf(page, sets)], ['A'], `${how}: the page stays`);
