@@ -210,6 +210,7 @@ private:
         kResetPrompt,
         kMenuSheet,
         kOtherFanSheet,
+        kChoosePlayersPrompt,
     };
     static void showPrompt(const std::shared_ptr<ui::AlertView>& alert, PromptTag tag);
     static constexpr const char* kDrawAlertTitle = "流局";
@@ -221,6 +222,9 @@ private:
     std::array<int, 4> storedTotals() const;
     // Values the hand of the selections and that fan, and asks to confirm it.
     void enterHand(int fan);
+    // What the selections still lack for a fan to mean a hand; empty when
+    // they name a winner and a different discarder (or 自摸).
+    std::string missingChoice() const;
     void doUndo();
     void setPaid(bool on);
     // The other-fan sheet's answer.
