@@ -8,10 +8,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "scoring/Common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -82,6 +85,65 @@ void TilewiseViewController::keepTotalsClearOfSeatWinds()
         double room = std::clamp(markLeft - wheelLeft, 0.0, width) - 2 * kMargin;
         m_pickerView->setTitleSpan(c, {kMargin, std::max(room, 0.0)});
     }
+}
+
+namespace {
+
+// The layout's own rows under the wheels, at its height of 460 points.
+constexpr double kLayoutHeight = 460;
+constexpr double kNamesTop = 227;
+constexpr double kNameRow = 26;
+constexpr double kKindRow = 25;
+constexpr double kFanRow = 46;
+constexpr double kRowGap = 2;
+constexpr double kFanGap = 4;
+// A finger's height, in the display's own pixels.
+constexpr double kFingerPixels = 44;
+
+void setTop(const std::shared_ptr<ui::View>& view, double y, double height)
+{
+    if (!view)
+        return;
+    ui::Rect frame = view->frame();
+    view->setFrame(ui::Rect(frame.x(), y, frame.width(), height));
+}
+
+} // namespace
+
+// A taller display gives its extra height first to the two rows of names and
+// the row of hand kinds, until each is a finger's height as drawn, and the
+// rest to the two rows of fans; at the layout's own height nothing moves.
+void TilewiseViewController::layOutControlsToHeight()
+{
+    auto screen = view();
+    if (!screen)
+        return;
+    const double extra = std::max(0.0, screen->frame().height() - kLayoutHeight);
+    const double perPoint = ui::Screen::pixelsPerPoint() > 0 ? ui::Screen::pixelsPerPoint() : 1;
+    // Rounded up to half a point, so that the row is never a hair short.
+    const double finger = std::ceil(kFingerPixels / perPoint * 2) / 2;
+    const double wanted = std::max(0.0, finger - kNameRow) * 2 + std::max(0.0, finger - kKindRow);
+    const double share = wanted > 0 ? std::min(1.0, extra / wanted) : 0;
+    const double nameRow = kNameRow + std::max(0.0, finger - kNameRow) * share;
+    const double kindRow = kKindRow + std::max(0.0, finger - kKindRow) * share;
+    const double fanRow = kFanRow + std::max(0.0, extra - wanted) / 2;
+
+    const double winnerTop = kNamesTop;
+    const double loserTop = winnerTop + nameRow + kRowGap;
+    const double kindTop = loserTop + nameRow + kRowGap;
+    const double fanTop = kindTop + kindRow + kRowGap;
+    setTop(m_segName, winnerTop, nameRow);
+    setTop(m_segNameLoser, loserTop, nameRow);
+    // The captions before the two rows of names stand level with them.
+    for (const auto& child : screen->subviews()) {
+        auto caption = std::dynamic_pointer_cast<ui::Label>(child);
+        if (caption && caption->frame().x() < 40 && (caption->text() == "食糊" || caption->text() == "出銃"))
+            setTop(caption, caption->text() == "食糊" ? winnerTop : loserTop, nameRow);
+    }
+    for (const auto& kind : {m_btnDraw, m_btnFalseWin, m_btnPaid, m_btnOtherFan, m_btnUndo})
+        setTop(kind, kindTop, kindRow);
+    for (int tag = 1; tag <= 12; ++tag)
+        setTop(screen->viewWithTag(tag), tag <= 6 ? fanTop : fanTop + fanRow + kFanGap, fanRow);
 }
 
 void TilewiseViewController::styleFanButtons()

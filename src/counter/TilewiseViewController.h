@@ -179,6 +179,8 @@ private:
     // Pieces of the load, in the order the load runs them.
     void placePickerAndLabels();
     void keepTotalsClearOfSeatWinds();
+    // The controls under the wheels, laid out to the view's height.
+    void layOutControlsToHeight();
     void showPlayerNames();
     void styleFanButtons();
     void styleActionButtons();
