@@ -76,6 +76,30 @@ std::vector<CrashHand> listedHands(db::Database& db)
     return hands;
 }
 
+// Each wheel turned by hand, with how many listed hands were stored before it.
+std::vector<CrashTurn> storedTurns(db::Database& db, const std::string& gameId)
+{
+    std::vector<CrashTurn> turns;
+    if (!games::hasTable(db, "adjustment"))
+        return turns;
+    for (const rules::Adjustment& row : rules::readAdjustmentRows(db, "adjustment", gameId)) {
+        CrashTurn turn;
+        for (int i = 0; i < 4; ++i)
+            if (row.change[static_cast<std::size_t>(i)] != 0) {
+                turn.index = i;
+                turn.delta = row.change[static_cast<std::size_t>(i)];
+            }
+        db::ResultSet rs = db.executeQuery(
+            "SELECT count(*) AS n FROM score WHERE multipler >= 0 AND (loserIdx = 100 OR winIdx BETWEEN 0 AND 3) AND "
+            "time < ?",
+            {row.time});
+        turn.handsBefore = rs.next() ? rs.intForColumn("n") : -1;
+        rs.close();
+        turns.push_back(turn);
+    }
+    return turns;
+}
+
 void readCounter(TilewiseViewController& counter, Observation& seen)
 {
     CrashState& s = seen.state;
@@ -88,6 +112,7 @@ void readCounter(TilewiseViewController& counter, Observation& seen)
         const rules::RuleSet r = rules::ruleSetInForce(*counter.db(), counter.gameId());
         s.rules = {r.payment, r.minFan, r.capFan, r.extraFans, r.afterDraw, r.falseWinFan};
         s.adjustments = rules::readAdjustments(*counter.db(), counter.gameId());
+        s.turns = storedTurns(*counter.db(), counter.gameId());
         for (const auto& game : games::finishedGames(*counter.db())) {
             db::ResultSet rs = counter.db()->executeQuery(
                 "SELECT count(*) AS n FROM finishedScore WHERE gameId = ? AND multipler >= 0 AND (loserIdx = 100 OR "

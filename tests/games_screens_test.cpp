@@ -195,7 +195,8 @@ TEST_F(GamesScreensTest, SettleUpOfTotalsThatDoNotAddUpSaysSo)
     ASSERT_TRUE(driver().turnWheel(*counter().pickerView(), 3, row - 5));
     ASSERT_EQ(totals(), (std::array<int, 4> {8, 0, -8, 5}));
     auto& settle = openFromList<games::SettleUpViewController>("結算");
-    EXPECT_EQ(transfersShown(settle), (Lines {"四家總分相差 +5點，未能結算", "", ""}));
+    // It names the turn that causes it.
+    EXPECT_EQ(transfersShown(settle), (Lines {"四家總分相差 +5點，未能結算", "手動調整：玩家丁 +5", ""}));
 }
 
 TEST_F(GamesScreensTest, StatisticsOfThisGameAndOfEveryFinishedGame)

@@ -283,7 +283,7 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         {0, 3, 4, "玩家甲驘了16點，玩家丁輸了16點", {16, 0, 0, -16}, "玩家甲食胡，玩家丁出銃，4番，16點。",
          {16 - 2, -2, -2, -16 + 6}},
         // The corrected self-draw is stored and counted halved too: 24, and 8 from each.
-        {2, 4, 4, "玩家丙驘了24點，其餘各輸了8點 (自摸點數除2)", {-8, -8, 24, -8}, "玩家丙自摸，4番，48點。",
+        {2, 4, 4, "玩家丙驘了24點，其餘各輸了8點 (自摸點數除2)", {-8, -8, 24, -8}, "玩家丙自摸，4番，24點。",
          {-8 - 2, -8 - 2, 24 - 2, -8 + 6}},
     };
     // The rebuild applies the halving in force, so a correction keeps every
@@ -327,7 +327,8 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         auto lines = shownLines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].second, c.line);
-        EXPECT_EQ(lines[1].second, "玩家丁自摸，2番，12點。");
+        // The list values the self-draws as the totals count them: halved.
+        EXPECT_EQ(lines[1].second, "玩家丁自摸，2番，6點。");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "counter/TilewiseViewController.h"
 
 #include "app/ModelManager.h"
+#include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
@@ -130,29 +131,42 @@ void TilewiseViewController::handleBtnUndo(ui::Control& sender)
     sender.resignFirstResponder();
     if (!isStoreOpen())
         return;
-    db::ResultSet rs = m_db->executeQuery(kNewestHand, {m_gameId});
-    if (!rs.next()) {
-        rs.close();
-        showRules();
+    // The newest change, hand or wheel turned by hand, told as the list tells it.
+    const games::Valuation valued = games::valueCurrentGame(*m_db, m_gameId, m_scoreType, halving());
+    const std::array<std::string, 4> names = playerNames();
+    for (auto row = valued.rows.rbegin(); row != valued.rows.rend(); ++row) {
+        const std::string line = row->unrecorded ? std::string() : games::rowLine(names, *row);
+        if (line.empty())
+            continue;
+        m_undoTime = row->time;
+        m_undoTurn = row->turned;
+        m_undoDeal[0] = row->jong;
+        m_undoDeal[1] = row->wind;
+        m_undoDeal[2] = row->round;
+        const std::string message = row->turned ? "復原最後的手動調整？" + games::turnAmounts(names, row->change)
+                                                : "復原最後一局？" + line;
+        showPrompt(ui::AlertView::create(kUndoAlertTitle, message, this, "取消", std::string("確定")), kUndoPrompt);
         return;
     }
-    m_undoTime = rs.doubleForColumn("time");
-    m_undoDeal[0] = rs.intForColumn("jong");
-    m_undoDeal[1] = rs.intForColumn("wind");
-    m_undoDeal[2] = rs.intForColumn("round");
-    const std::string line = Common::resultLine(playerNames(), m_scoreType, m_ruleSet, halving(), rs.intForColumn("winIdx"),
-                                                rs.intForColumn("loserIdx"), rs.intForColumn("multipler"));
-    rs.close();
-    showPrompt(ui::AlertView::create(kUndoAlertTitle, "復原最後一局？" + line, this, "取消", std::string("確定")),
-               kUndoPrompt);
+    showRules();
 }
 
 // As a deletion in the record editor, except that the state row takes the
-// game back to the deal the hand was played in.
+// game back to the deal the hand was played in; a turn taken back leaves the
+// deal as it is.
 void TilewiseViewController::doUndo()
 {
     if (!isStoreOpen())
         return;
+    if (m_undoTurn) {
+        store::WriteGroup group(*m_db);
+        rules::appendAdjustmentRemoved(group, m_gameId, m_undoTime);
+        store::appendRebuiltSnapshot(group, *m_db, m_gameId, m_scoreType, halving());
+        group.commit();
+        doUpdatePickerFromSql();
+        showRules();
+        return;
+    }
     const store::DealState back {((m_undoDeal[0] % 4) + 4) % 4, ((m_undoDeal[1] % 4) + 4) % 4,
                                  ((m_undoDeal[2] % 4) + 4) % 4};
     store::WriteGroup group(*m_db);
@@ -174,6 +188,16 @@ bool TilewiseViewController::gameHasHand()
     if (!isStoreOpen())
         return false;
     db::ResultSet rs = m_db->executeQuery(kNewestHand, {m_gameId});
+    const bool found = rs.next();
+    rs.close();
+    return found || gameHasTurn();
+}
+
+bool TilewiseViewController::gameHasTurn()
+{
+    if (!games::hasTable(*m_db, "adjustment"))
+        return false;
+    db::ResultSet rs = m_db->executeQuery("SELECT 1 AS n FROM adjustment where gameId = ? limit 1", {m_gameId});
     const bool found = rs.next();
     rs.close();
     return found;

@@ -1,6 +1,7 @@
 #include "counter/TilewiseViewController.h"
 
 #include "ads/BuildSettings.h"
+#include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
 #include "platform/db/Database.h"
@@ -67,7 +68,7 @@ bool storeGameStart(TilewiseViewController& counter, const std::string& endedGam
         group.fail("rule set: " + counter.db()->lastErrorMessage());
     if (keep)
         games::archiveGame(group, *counter.db(), endedGame, now, namesInForce(counter), counter.scoreType(),
-                           carried);
+                           carried, ModelManager::sharedWrapper().isDivideChiMoScoreBy2());
     group.run("delete from score");
     group.run("delete from accuScore");
     rules::appendAdjustmentsCleared(group);

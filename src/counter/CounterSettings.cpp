@@ -121,6 +121,8 @@ void TilewiseViewController::doUpdateSettingFromSettingView()
         setSegmentTitle(segNameLoser(), names[static_cast<std::size_t>(i)], i);
     }
     storeNamePreferences(names);
+    // The names a reset archives the game under.
+    m_ar_Name.assign(names.begin(), names.end());
     const rules::RuleSet inForce =
         m_db && m_db->isOpen() ? rules::ruleSetInForce(*m_db, m_gameId) : rules::RuleSet {};
     const rules::RuleSet chosenRules = screen.chosenRuleSet();

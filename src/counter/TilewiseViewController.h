@@ -231,8 +231,10 @@ private:
     void setPaid(bool on);
     // The other-fan sheet's answer.
     void chooseOtherFan(const std::string& item);
-    // Takes the hand kind's rows for hands; true when the game holds one.
+    // Takes the hand kind's rows for hands; true when the game holds one, or
+    // a wheel turned by hand, for the undo to take back.
     bool gameHasHand();
+    bool gameHasTurn();
     // The wind and round buttons store state, not a hand.
     bool saveStateRow();
     bool saveTotals(bool skipHandRow, bool stateRow);
@@ -280,5 +282,7 @@ private:
     std::array<int, 4> m_handDeltas {};
     // The hand an undo asked about, and the deal it was played in.
     double m_undoTime = 0;
+    // The change the undo asked about is a wheel turned by hand.
+    bool m_undoTurn = false;
     int m_undoDeal[3] = {0, 0, 0};
 };

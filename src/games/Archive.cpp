@@ -1,5 +1,7 @@
 #include "games/Archive.h"
 
+#include "app/ModelManager.h"
+#include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "rules/RuleSet.h"
 #include "rules/RuleStore.h"
@@ -62,7 +64,7 @@ bool hasPlayed(db::Database& db, const std::string& gameId)
 }
 
 void archiveGame(store::WriteGroup& group, db::Database& db, const std::string& gameId, double time,
-                 const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules)
+                 const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules, bool halve)
 {
     addArchiveTables(group);
     int stake = rules.stake;
@@ -76,6 +78,17 @@ void archiveGame(store::WriteGroup& group, db::Database& db, const std::string& 
     group.run(std::string("insert into finishedScore (") + kScoreColumns + ") select " + kScoreColumns +
                   " from score where gameId = ?",
               {gameId});
+    // A hand stored before the last re-pricing still holds what it moved then.
+    GameSummary inPlay;
+    inPlay.gameId = gameId;
+    inPlay.finished = false;
+    inPlay.scoreType = scoreType;
+    inPlay.halve = halve;
+    for (const ValuedRow& row : valueGame(db, inPlay).rows)
+        if (!row.turned && row.change != row.stored)
+            group.run("update finishedScore set player1 = ?, player2 = ?, player3 = ?, player4 = ? where gameId = ? "
+                      "and time = ?",
+                      {row.change[0], row.change[1], row.change[2], row.change[3], gameId, row.time});
     group.run(std::string("insert into finishedAccuScore (") + kAccuColumns + ") select " + kAccuColumns +
                   " from accuScore where gameId = ?",
               {gameId});
@@ -95,6 +108,7 @@ GameSummary currentGame(db::Database& db, const std::string& gameId, const std::
     game.names = names;
     game.scoreType = scoreType;
     game.stake = stake;
+    game.halve = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
     game.rules = rules::summaryLine(scoreType, rules::ruleSetInForce(db, gameId));
     db::ResultSet rs = db.executeQuery("SELECT * FROM accuScore WHERE gameId = ? ORDER BY time DESC", {gameId});
     if (rs.next()) {

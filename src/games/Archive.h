@@ -28,6 +28,8 @@ struct GameSummary {
     std::array<int, 4> totals {};
     int scoreType = 0;
     int stake = 0;
+    // The game in play: whether self-draws are halved, as the option stands.
+    bool halve = false;
     // The rules in force in one line ("半辣上 · 半銃 · 3番起糊").
     std::string rules;
 };
@@ -44,11 +46,13 @@ bool hasPlayed(db::Database& db, const std::string& gameId);
 
 // Adds to `group` the statements that copy the game (its hands, snapshots
 // and hand-turned adjustments, the names and rule set in force) into the
-// archive, so the copy is stored exactly when the rest of the group is.
+// archive, so the copy is stored exactly when the rest of the group is. Each
+// hand keeps what it moved under the rules the game ended with.
 void archiveGame(store::WriteGroup& group, db::Database& db, const std::string& gameId, double time,
-                 const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules);
+                 const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules, bool halve);
 
-// The current game: its newest snapshot's totals (0 without one).
+// The current game: its newest snapshot's totals (0 without one), valued
+// with the halving option as it stands.
 GameSummary currentGame(db::Database& db, const std::string& gameId, const std::array<std::string, 4>& names,
                         int scoreType, int stake);
 

@@ -1,6 +1,7 @@
 #include "games/CsvExport.h"
 
 #include "games/PlayedHand.h"
+#include "games/Valuation.h"
 
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
@@ -49,27 +50,24 @@ std::string exportCsv(db::Database& db, const GameSummary& game)
             csv += "," + textField(game.names[static_cast<std::size_t>(seat)] + what);
     csv += "\r\n";
 
-    std::array<long long, 4> totals {};
-    db::ResultSet rs = db.executeQuery(
-        std::string("SELECT * FROM ") + (game.finished ? "finishedScore" : "score") +
-            " WHERE gameId = ? AND multipler >= 0 ORDER BY time",
-        {game.gameId});
-    while (rs.next()) {
-        PlayedHand hand = playedHand(rs);
-        std::string kind = kindName(hand.kind);
-        if (kind.empty())
+    for (const ValuedRow& row : valueGame(db, game).rows) {
+        const PlayedHand& hand = row.hand;
+        std::string kind = row.turned ? "手動調整" : kindName(hand.kind);
+        // A row of no known kind is left out unless it moved a total.
+        if (kind.empty() && row.change == std::array<int, 4> {})
             continue;
-        bool fanned = hand.kind != rules::HandKind::Draw && hand.kind != rules::HandKind::FalseWin;
-        csv += foundation::formatLocalTime(rs.doubleForColumn("time"), "yyyy-MM-dd HH:mm:ss") + "," +
-            Common::intToWind(rs.intForColumn("wind")) + "," + Common::intToWind(rs.intForColumn("round")) + "," +
-            nameAt(game, rs.intForColumn("jong")) + "," + nameAt(game, hand.winner) + "," + nameAt(game, hand.other) +
-            "," + kind + "," + (fanned ? std::to_string(hand.fan) : "") + "," + std::to_string(hand.points);
-        for (int i = 0; i < 4; ++i) {
-            long long change = rs.longLongIntForColumn("player" + std::to_string(i + 1));
-            totals[static_cast<std::size_t>(i)] += change;
-            csv += "," + std::to_string(change);
+        csv += foundation::formatLocalTime(row.time, "yyyy-MM-dd HH:mm:ss") + ",";
+        if (row.turned) {
+            csv += ",,,,," + kind + ",,";
+        } else {
+            bool fanned = hand.kind != rules::HandKind::Draw && hand.kind != rules::HandKind::FalseWin;
+            csv += Common::intToWind(row.wind) + "," + Common::intToWind(row.round) + "," + nameAt(game, row.jong) + "," +
+                nameAt(game, hand.winner) + "," + nameAt(game, hand.other) + "," + kind + "," +
+                (fanned ? std::to_string(hand.fan) : "") + "," + std::to_string(hand.points);
         }
-        for (long long total : totals)
+        for (int change : row.change)
+            csv += "," + std::to_string(change);
+        for (long long total : row.totals)
             csv += "," + std::to_string(total);
         csv += "\r\n";
     }

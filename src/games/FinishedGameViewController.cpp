@@ -4,6 +4,7 @@
 #include "games/PlayedHand.h"
 #include "games/SettleUpViewController.h"
 #include "games/StatisticsViewController.h"
+#include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/AlertView.h"
@@ -57,18 +58,22 @@ void FinishedGameViewController::viewDidLoad()
     loadHands();
 }
 
-// Each hand as it was played: the changes it stored, under the names of the
-// game. Rows that only record state are not hands.
+// Each hand as it was played and each wheel turned by hand: what it moved,
+// under the names of the game. Rows that only record state are not hands.
 void FinishedGameViewController::loadHands()
 {
     m_handLines.clear();
     m_contextLines.clear();
     const GameSummary& g = game();
     auto name = [&g](int seat) { return seat >= 0 && seat <= 3 ? g.names[static_cast<std::size_t>(seat)] : ""; };
-    db::ResultSet rs = database().executeQuery(
-        "SELECT * FROM finishedScore WHERE gameId = ? AND multipler >= 0 ORDER BY time", {g.gameId});
-    while (rs.next()) {
-        PlayedHand hand = playedHand(rs);
+    for (const ValuedRow& row : valueGame(database(), g).rows) {
+        const PlayedHand& hand = row.hand;
+        const std::string time = foundation::formatLocalTime(row.time, "HH:mm");
+        if (row.turned) {
+            m_handLines.push_back(turnLine(g.names, row.change));
+            m_contextLines.push_back(time);
+            continue;
+        }
         std::string line;
         switch (hand.kind) {
         case rules::HandKind::Discard:
@@ -92,10 +97,8 @@ void FinishedGameViewController::loadHands()
         if (hand.kind != rules::HandKind::Draw && hand.kind != rules::HandKind::FalseWin)
             line += std::to_string(hand.fan) + "番，" + pointsText(hand.points);
         m_handLines.push_back(line);
-        int jong = rs.intForColumn("jong");
-        m_contextLines.push_back(foundation::formatLocalTime(rs.doubleForColumn("time"), "HH:mm") + "　" +
-                                 Common::intToWind(rs.intForColumn("wind")) + "圈" +
-                                 Common::intToWind(rs.intForColumn("round")) + "局，庒：" + name(jong));
+        m_contextLines.push_back(time + "　" + Common::intToWind(row.wind) + "圈" + Common::intToWind(row.round) +
+                                 "局，庒：" + name(row.jong));
     }
     if (m_tvHands)
         m_tvHands->reloadData();

@@ -11,10 +11,9 @@ class Database;
 
 namespace games {
 
-// The four totals hand by hand: 0 at the start, then after each hand and
-// each wheel turned by hand, in time order, the changes it stored. When the
-// totals in force still differ from what these add up to, they are the last
-// step.
+// The four totals hand by hand: 0 at the start, then after each row of the
+// game's valuation (each hand and each wheel turned by hand, in time order),
+// so the last step is the totals in force.
 std::vector<std::array<long long, 4>> runningTotals(db::Database& db, const GameSummary& game);
 
 } // namespace games

@@ -2,12 +2,17 @@
 
 #include "games/SettleUp.h"
 #include "games/Stake.h"
+#include "games/Valuation.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Share.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "rules/RuleStore.h"
+#include "store/RebuiltSnapshot.h"
+#include "store/WriteGroup.h"
 
 #include <algorithm>
 #include <numeric>
@@ -22,6 +27,7 @@ constexpr int kPointsTag = 2010;
 constexpr int kMoneyTag = 2020;
 constexpr int kTransferTag = 2030;
 constexpr int kTransferLines = 3;
+constexpr const char* kTakeBackTitle = "取消手動調整";
 
 std::string amountText(std::int64_t amount, int stake)
 {
@@ -43,6 +49,8 @@ SettleUpViewController::SettleUpViewController(std::shared_ptr<db::Database> db,
     bindOutlet("txtStake", m_txtStake);
     bindAction("handleSegStake:", [this](ui::Control& sender) { handleSegStake(sender); });
     bindAction("btnShare:", [this](ui::Control& sender) { btnShare(sender); });
+    bindOutlet("btnTakeBack", m_btnTakeBack);
+    bindAction("btnTakeBack:", [this](ui::Control& sender) { btnTakeBack(sender); });
 }
 
 SettleUpViewController::~SettleUpViewController() = default;
@@ -127,9 +135,15 @@ void SettleUpViewController::showSettlement()
     }
 
     m_transferLines.clear();
+    m_unbalancingTurns.clear();
+    m_turnsLine.clear();
+    m_turnAmounts.clear();
     long long sum = std::accumulate(g.totals.begin(), g.totals.end(), 0ll);
     if (sum != 0) {
         m_transferLines.push_back("四家總分相差 " + pointsText(sum) + "，未能結算");
+        nameUnbalancingTurns();
+        if (!m_turnsLine.empty())
+            m_transferLines.push_back(m_turnsLine);
     } else {
         for (const Transfer& t : fewestTransfers(amounts))
             m_transferLines.push_back(g.names[static_cast<std::size_t>(t.from)] + " → " +
@@ -141,6 +155,56 @@ void SettleUpViewController::showSettlement()
         if (auto label = labelWithTag(kTransferTag + i))
             label->setText(static_cast<std::size_t>(i) < m_transferLines.size()
                                ? m_transferLines[static_cast<std::size_t>(i)] : "");
+    // A finished game is kept as it ended.
+    if (m_btnTakeBack)
+        m_btnTakeBack->setHidden(g.finished || m_turnsLine.empty());
+}
+
+// Hands always add up to zero, so what does not is a wheel turned by hand.
+void SettleUpViewController::nameUnbalancingTurns()
+{
+    std::string amounts;
+    for (const ValuedRow& row : valueGame(database(), game()).rows) {
+        if (!row.turned || std::accumulate(row.change.begin(), row.change.end(), 0ll) == 0)
+            continue;
+        amounts += (amounts.empty() ? "" : "；") + turnAmounts(game().names, row.change);
+        m_unbalancingTurns.push_back(row.time);
+    }
+    m_turnAmounts = amounts;
+    if (!amounts.empty())
+        m_turnsLine = "手動調整：" + amounts;
+}
+
+void SettleUpViewController::btnTakeBack(ui::Control& sender)
+{
+    sender.resignFirstResponder();
+    if (m_unbalancingTurns.empty() || game().finished)
+        return;
+    ui::AlertView::create(kTakeBackTitle, "取消這些手動調整？" + m_turnAmounts, this, "否", std::string("是"))->show();
+}
+
+void SettleUpViewController::clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex)
+{
+    if (alertView.title() == kTakeBackTitle && buttonIndex == 1)
+        takeBackTurns();
+}
+
+// One write group: the turns go and the totals are rebuilt without them.
+void SettleUpViewController::takeBackTurns()
+{
+    GameSummary& g = mutableGame();
+    store::WriteGroup group(database());
+    for (double time : m_unbalancingTurns)
+        rules::appendAdjustmentRemoved(group, g.gameId, time);
+    store::appendRebuiltSnapshot(group, database(), g.gameId, g.scoreType, g.halve);
+    group.commit();
+    // What the store holds now, committed or not.
+    const GameSummary stored = currentGame(database(), g.gameId, g.names, g.scoreType, g.stake);
+    g.totals = stored.totals;
+    g.time = stored.time;
+    showSettlement();
+    if (m_onStoreChanged)
+        m_onStoreChanged();
 }
 
 std::string SettleUpViewController::shareText() const

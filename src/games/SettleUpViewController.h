@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/GameScreen.h"
+#include "platform/foundation/Function.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 namespace ui {
+class Button;
 class SegmentedControl;
 class TextField;
 }
@@ -29,7 +31,12 @@ public:
     void handleSegStake(ui::Control& sender);
     void btnShare(ui::Control& sender);
     bool textFieldShouldReturn(ui::TextField& textField) override;
-    void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override {}
+    void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+    // 取消手動調整: asks to take back the wheels turned by hand that keep the
+    // totals from adding up to zero.
+    void btnTakeBack(ui::Control& sender);
+    // Told once turns were taken back, so the screens below read the store again.
+    void setStoreChangedHandler(foundation::Function<void()> handler) { m_onStoreChanged = std::move(handler); }
 
     // What the screen shows and shares, one line each.
     const std::vector<std::string>& transferLines() const { return m_transferLines; }
@@ -37,15 +44,24 @@ public:
 
     const std::shared_ptr<ui::SegmentedControl>& segStake() const { return m_segStake; }
     const std::shared_ptr<ui::TextField>& txtStake() const { return m_txtStake; }
+    const std::shared_ptr<ui::Button>& btnTakeBack() const { return m_btnTakeBack; }
 
 private:
     void applyStake(int stake);
     void showSettlement();
     void showStakeChoice();
+    void takeBackTurns();
+    void nameUnbalancingTurns();
 
     std::shared_ptr<ui::SegmentedControl> m_segStake;
     std::shared_ptr<ui::TextField> m_txtStake;
     std::vector<std::string> m_transferLines;
+    std::shared_ptr<ui::Button> m_btnTakeBack;
+    // The turns that unbalance the game in play, and the line that names them.
+    std::vector<double> m_unbalancingTurns;
+    std::string m_turnsLine;
+    std::string m_turnAmounts;
+    foundation::Function<void()> m_onStoreChanged;
 };
 
 } // namespace games

@@ -1,6 +1,7 @@
 #include "games/Statistics.h"
 
 #include "games/SettleUp.h"
+#include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "rules/RuleSet.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // One pass over the hands, one row per game, winner and loser index (which
 // also tells the kind of hand: a draw, a false win, a 包自摸). The points of a
-// hand are what its winner received, as stored; the biggest hand packs its
+// hand are what its winner received, as the archive keeps them; the biggest hand packs its
 // points and its fan into one number so that one max() finds both.
 std::string handsQuery(const char* table)
 {
@@ -23,16 +24,6 @@ std::string handsQuery(const char* table)
                        "max((CASE winIdx WHEN 0 THEN player1 WHEN 1 THEN player2 WHEN 2 THEN player3 "
                        "ELSE player4 END) * 256 + min(multipler, 255)) AS best FROM ") +
         table + " WHERE multipler >= 0 GROUP BY gameId, winIdx, loserIdx";
-}
-
-// One game's hands as they are stored, grouped here: `score` has no index
-// that would spare the grouping a sort of every hand, and the sort cost five
-// times the scan at 10,000 hands.
-std::string oneGameQuery(const char* table)
-{
-    return std::string("SELECT winIdx, loserIdx, multipler, CASE winIdx WHEN 0 THEN player1 WHEN 1 THEN player2 "
-                       "WHEN 2 THEN player3 ELSE player4 END AS won FROM ") +
-        table + " WHERE multipler >= 0 AND gameId = ?";
 }
 
 // The hands of one game with the same winner and loser index.
@@ -72,18 +63,19 @@ public:
                       rs.longLongIntForColumn("fans"), rs.longLongIntForColumn("best")});
     }
 
-    void addGame(const std::string& gameId, db::ResultSet rs)
+    // One game's hands as its valuation has them, grouped here.
+    void addGame(const std::string& gameId, const Valuation& valued)
     {
         std::map<std::pair<int, int>, HandGroup> groups;
-        while (rs.next()) {
-            int winIdx = rs.intForColumn("winIdx");
-            int loserIdx = rs.intForColumn("loserIdx");
-            int fan = rs.intForColumn("multipler");
-            std::int64_t best = rs.longLongIntForColumn("won") * 256 + std::min(fan, 255);
-            HandGroup& group = groups[{winIdx, loserIdx}];
+        for (const ValuedRow& row : valued.rows) {
+            if (row.turned)
+                continue;
+            int fan = row.hand.fan;
+            std::int64_t best = row.hand.points * 256 + std::min(fan, 255);
+            HandGroup& group = groups[{row.hand.winner, row.loserIdx}];
             group.best = group.hands == 0 ? best : std::max(group.best, best);
-            group.winIdx = winIdx;
-            group.loserIdx = loserIdx;
+            group.winIdx = row.hand.winner;
+            group.loserIdx = row.loserIdx;
             ++group.hands;
             group.fans += fan;
         }
@@ -157,9 +149,8 @@ private:
 
 std::vector<PlayerStats> gameStats(db::Database& db, const GameSummary& game)
 {
-    const char* table = game.finished ? "finishedScore" : "score";
     Tally tally({game});
-    tally.addGame(game.gameId, db.executeQuery(oneGameQuery(table), {game.gameId}));
+    tally.addGame(game.gameId, valueGame(db, game));
     // Seats that share a name are one player, as everywhere in the statistics.
     std::vector<PlayerStats> seats;
     auto players = tally.players();

@@ -84,9 +84,12 @@ void EditRecordViewCtrl::presetInfo(const std::string& line1, const std::string&
     if (m_lblLine2)
         m_lblLine2->setText(line2);
     dKeyTime = keyTime;
+    if (turnedRow)
+        hideHandControls();
     if (!db)
         return;
-    loadHand();
+    if (!turnedRow)
+        loadHand();
     scoreType = Common::getScoreTypeFromSql(*db);
 }
 
@@ -128,6 +131,17 @@ void EditRecordViewCtrl::loadHand()
             markFanButton(storedFan);
     }
     rs.close();
+}
+
+void EditRecordViewCtrl::hideHandControls()
+{
+    // What stays: the two lines, 返回 and 刪除.
+    for (const auto& child : view()->subviews()) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(child);
+        const std::string title = button ? button->titleForState(ui::ControlState::Normal) : std::string();
+        if (child != m_lblLine1 && child != m_lblLine2 && title != "返回" && title != "刪除")
+            child->setHidden(true);
+    }
 }
 
 // The stored fan's button stays marked for as long as the editor is open.
@@ -226,6 +240,12 @@ void EditRecordViewCtrl::clickedButtonAtIndex(ui::AlertView& alertView, int butt
         store::WriteGroup group(*db);
         saveScore(group);
         finishChange(group);
+    } else if (alertView.title() == kDeletionTitle && turnedRow) {
+        // The deal stays as it is: no hand row changed.
+        store::WriteGroup group(*db);
+        rules::appendAdjustmentRemoved(group, gameId, dKeyTime);
+        doUpdateAccuScore(group);
+        view()->removeFromSuperview();
     } else if (alertView.title() == kDeletionTitle) {
         store::WriteGroup group(*db);
         group.run("delete from score where time = ?", {dKeyTime});

@@ -65,6 +65,9 @@ public:
     // The counter screen's connection, held from presetPointer until the view unloads.
     std::shared_ptr<db::Database> db;
     double dKeyTime = 0;
+    // Set before presetInfo: the row is a wheel turned by hand, which the
+    // editor can only delete.
+    bool turnedRow = false;
     std::vector<std::string> arPlayerName;
     int winIdx = 0;
     int loserIdx = 0;
@@ -93,6 +96,8 @@ private:
     // Ends a confirmed correction or deletion: state row, rebuild, close.
     void finishChange(store::WriteGroup& group);
     void saveStateRow(store::WriteGroup& group);
+    // A turn has no winner, loser, kind or fan to correct.
+    void hideHandControls();
 
     std::shared_ptr<ui::Label> m_lblLine1;
     std::shared_ptr<ui::Label> m_lblLine2;

@@ -1,11 +1,13 @@
 #include "records/RecordViewControlClass.h"
 
+#include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
 #include "games/ChartViewController.h"
 #include "games/FinishedGamesViewController.h"
 #include "games/SettleUpViewController.h"
 #include "games/Stake.h"
 #include "games/StatisticsViewController.h"
+#include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordNames.h"
+#include "records/RecordsDelegate.h"
 #include "rules/RuleStore.h"
 #include "scoring/Common.h"
 
@@ -37,8 +40,16 @@ void RecordViewControlClass::bindGameScreens()
         return games::currentGame(*db, gameId, names, scoreType, games::currentStake(*db, gameId));
     };
     bindAction("btnSettleUp:", [this, current](ui::Control&) {
-        if (db)
-            openGameScreen(std::make_shared<games::SettleUpViewController>(db, current()));
+        if (!db)
+            return;
+        auto screen = std::make_shared<games::SettleUpViewController>(db, current());
+        // Turns taken back there change the list and the wheels below it.
+        screen->setStoreChangedHandler([this] {
+            doUpdateListData();
+            if (tilewiseViewController)
+                tilewiseViewController->storeChanged();
+        });
+        openGameScreen(std::move(screen));
     });
     bindAction("btnChart:", [this, current](ui::Control&) {
         if (db)
@@ -109,39 +120,35 @@ void RecordViewControlClass::doUpdateListData()
     ar_histStr.clear();
     ar_histStrLine2.clear();
     arTime.clear();
+    arTurned.clear();
     if (db) {
         ruleSet = rules::ruleSetInForce(*db, gameId);
-        // The list shows a self-draw's whole amount, halving or not.
-        halve = false;
-        // Insertion order, oldest hand first; a reset leaves only this game's rows.
-        db::ResultSet rs = db->executeQuery("SELECT * FROM score");
-        while (rs.next())
-            appendHand(rs);
-        rs.close();
+        // Every hand as the totals take it: a self-draw halved while the option is on.
+        halve = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
+        for (const games::ValuedRow& row : games::valueCurrentGame(*db, gameId, scoreType, halve).rows)
+            appendRow(row);
     }
     if (m_tvHist)
         m_tvHist->reloadData();
 }
 
-void RecordViewControlClass::appendHand(db::ResultSet& row)
+void RecordViewControlClass::appendRow(const games::ValuedRow& row)
 {
-    double time = row.doubleForColumn("time");
-    std::string timeText = foundation::formatLocalTime(time, "hh:mm:ss");
-    int winIdx = row.intForColumn("winIdx");
-    int loserIdx = row.intForColumn("loserIdx");
-    int jong = row.intForColumn("jong");
-    int multipler = row.intForColumn("multipler");
     const std::array<std::string, 4> names {records::playerNameAt(arPlayerName, 0), records::playerNameAt(arPlayerName, 1),
                                             records::playerNameAt(arPlayerName, 2), records::playerNameAt(arPlayerName, 3)};
-    // Markers and state rows carry no winner or a negative fan: no line.
-    std::string result = Common::resultLine(names, scoreType, ruleSet, halve, winIdx, loserIdx, multipler);
+    // Markers and state rows carry no winner or a negative fan: no line. A
+    // difference no stored row explains is no change to correct or delete.
+    std::string result = row.unrecorded ? std::string() : games::rowLine(names, row);
     if (result.empty())
         return;
-    arTime.push_back(time);
+    std::string timeText = foundation::formatLocalTime(row.time, "hh:mm:ss");
+    arTime.push_back(row.time);
+    arTurned.push_back(row.turned);
     ar_histStr.push_back(std::move(result));
-    ar_histStrLine2.push_back(foundation::stringWithFormat("%@-%@圈%@局，庒：%@",
-        {timeText, Common::intToWind(row.intForColumn("wind")), Common::intToWind(row.intForColumn("round")),
-         records::playerNameAt(arPlayerName, jong)}));
+    ar_histStrLine2.push_back(row.turned ? timeText + "-手動調整"
+                                         : foundation::stringWithFormat("%@-%@圈%@局，庒：%@",
+                                               {timeText, Common::intToWind(row.wind), Common::intToWind(row.round),
+                                                records::playerNameAt(arPlayerName, row.jong)}));
 }
 
 void RecordViewControlClass::doGotoEditView()
@@ -212,6 +219,7 @@ void RecordViewControlClass::commitEditingStyle(ui::TableView&, ui::EditingStyle
         return;
     auto row = static_cast<std::size_t>(indexPath.row);
     doGotoEditView();
+    editRecordViewCtrl->turnedRow = arTurned[row];
     editRecordViewCtrl->presetInfo(ar_histStrLine2[row], ar_histStr[row], arTime[row], arPlayerName);
 }
 

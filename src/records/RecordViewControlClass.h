@@ -20,11 +20,13 @@ class TableView;
 }
 namespace games {
 class GameScreen;
+struct ValuedRow;
 }
 class EditRecordViewCtrl;
 class RecordsDelegate;
 
-// The list of the stored hands of the game, laid over the counter screen.
+// The list of the stored hands of the game and its wheels turned by hand,
+// laid over the counter screen.
 // It reads the store and never writes it; a swipe opens the editor.
 class RecordViewControlClass : public ui::ViewController,
                                public ui::TableViewDataSource,
@@ -60,6 +62,8 @@ public:
     std::vector<std::string> ar_histStrLine2;
     std::vector<std::string> arPlayerName;
     std::vector<double> arTime;
+    // Whether each row is a wheel turned by hand rather than a hand.
+    std::vector<bool> arTurned;
     std::string gameId;
     int scoreType = 0;
     // The game's rules and the halving in force, read at each rebuild of the list.
@@ -75,8 +79,9 @@ public:
 
 private:
     void loadPlayerNames();
-    // Appends the row's two lines and key, unless the row is not a hand.
-    void appendHand(db::ResultSet& row);
+    // Appends the row's two lines and key, unless the row is neither a hand
+    // nor a turn.
+    void appendRow(const games::ValuedRow& row);
     bool holdsRow(int row) const;
     // The buttons to the games kept: settle-up and statistics of this game,
     // and the finished games.

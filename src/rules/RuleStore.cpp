@@ -122,6 +122,26 @@ void appendAdjustment(store::WriteGroup& group, std::string_view gameId, double 
               {gameId, time, change[0], change[1], change[2], change[3]});
 }
 
+std::vector<Adjustment> readAdjustmentRows(db::Database& db, std::string_view table, std::string_view gameId)
+{
+    std::vector<Adjustment> rows;
+    db::ResultSet rs = db.executeQuery(std::string("SELECT * FROM ") + std::string(table) +
+                                           " where gameId = ? order by time",
+                                       {gameId});
+    while (rs.next())
+        rows.push_back({rs.doubleForColumn("time"),
+                        {rs.intForColumn("player1"), rs.intForColumn("player2"), rs.intForColumn("player3"),
+                         rs.intForColumn("player4")}});
+    rs.close();
+    return rows;
+}
+
+void appendAdjustmentRemoved(store::WriteGroup& group, std::string_view gameId, double time)
+{
+    appendRuleTables(group);
+    group.run("delete from adjustment where gameId = ? and time = ?", {gameId, time});
+}
+
 void appendAdjustmentsCleared(store::WriteGroup& group)
 {
     appendRuleTables(group);

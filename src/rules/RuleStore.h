@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace db {
 class Database;
@@ -45,9 +46,19 @@ void appendRuleSet(store::WriteGroup& group, std::string_view gameId, const Rule
 
 // The sum of the game's adjustments, by player. False in `ok` when the read failed.
 std::array<int, 4> readAdjustments(db::Database& db, std::string_view gameId, bool* ok = nullptr);
+// One wheel turned by hand, as its row holds it.
+struct Adjustment {
+    double time;
+    std::array<int, 4> change;
+};
+// The game's adjustments in time order, from `table` (adjustment, or the
+// archive's finishedAdjustment); none when the table was never made.
+std::vector<Adjustment> readAdjustmentRows(db::Database& db, std::string_view table, std::string_view gameId);
 // Nothing is stored for a turn that changed no total.
 void appendAdjustment(store::WriteGroup& group, std::string_view gameId, double time,
     const std::array<int, 4>& change);
+// Takes back the game's turn of that time; nothing when there is none.
+void appendAdjustmentRemoved(store::WriteGroup& group, std::string_view gameId, double time);
 // The reset's part: every adjustment goes with the hands.
 void appendAdjustmentsCleared(store::WriteGroup& group);
 

@@ -81,6 +81,9 @@ public:
     // "玩家乙自摸，玩家丙包，3番，24點。"); empty for a row the list leaves out.
     static std::string resultLine(const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules,
         bool halve, int winIdx, int loserIdx, int fan);
+    // The same line of a row already settled.
+    static std::string resultLine(const std::array<std::string, 4>& names, int winIdx, int loserIdx, int fan,
+        const Settlement& settlement);
 
     // What a rebuild counts besides the rows' fans.
     struct RebuildTerms {

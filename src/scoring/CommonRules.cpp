@@ -147,6 +147,12 @@ std::string Common::settlementMessage(const std::array<std::string, 4>& names, i
 std::string Common::resultLine(const std::array<std::string, 4>& names, int scoreType, const rules::RuleSet& rules,
     bool halve, int winIdx, int loserIdx, int fan)
 {
+    return resultLine(names, winIdx, loserIdx, fan, settleHand(scoreType, rules, halve, winIdx, loserIdx, fan));
+}
+
+std::string Common::resultLine(const std::array<std::string, 4>& names, int winIdx, int loserIdx, int fan,
+    const Settlement& s)
+{
     using rules::HandKind;
     const HandKind kind = rules::kindOf(fan, loserIdx);
     if (kind == HandKind::Draw)
@@ -155,17 +161,18 @@ std::string Common::resultLine(const std::array<std::string, 4>& names, int scor
     if (kind == HandKind::State || !isPlayer(winIdx))
         return {};
     auto name = [&](int i) { return names[static_cast<std::size_t>(i)]; };
-    const Settlement s = settleHand(scoreType, rules, halve, winIdx, loserIdx, fan);
     if (kind == HandKind::FalseWin)
         return name(winIdx) + "詐糊，賠每家" + std::to_string(s.winScore) + "點。";
-    // The points the winner received.
-    const std::string tail =
-        std::to_string(fan) + "番" + (s.capped ? "（爆棚）" : "") + "，" + std::to_string(s.winScore) + "點。";
+    auto tail = [&](int points) {
+        return std::to_string(fan) + "番" + (s.capped ? "（爆棚）" : "") + "，" + std::to_string(points) + "點。";
+    };
     if (kind == HandKind::Discard)
-        return name(winIdx) + "食胡，" + name(loserIdx) + "出銃，" + tail;
+        return name(winIdx) + "食胡，" + name(loserIdx) + "出銃，" + tail(s.winScore);
+    // What the one payer paid, which is what the winner received.
     if (kind == HandKind::PaidSelfDraw)
-        return name(winIdx) + "自摸，" + name(rules::payerOf(loserIdx)) + "包，" + tail;
-    return name(winIdx) + "自摸，" + tail;
+        return name(winIdx) + "自摸，" + name(rules::payerOf(loserIdx)) + "包，" + tail(s.loserScore);
+    // The points the winner received.
+    return name(winIdx) + "自摸，" + tail(s.winScore);
 }
 
 bool Common::dealPassesAfter(const rules::RuleSet& rules, int multipler, int winIdx, int loserIdx, int jong)

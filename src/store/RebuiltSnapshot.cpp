@@ -11,17 +11,26 @@
 
 namespace store {
 
-void appendRebuiltSnapshot(WriteGroup& group, db::Database& db, std::string_view gameId, int scoreType, bool halve)
+Common::RebuildTerms termsInForce(db::Database& db, std::string_view gameId, bool halve, bool* ok)
 {
-    if (!group.ok())
-        return;
     Common::RebuildTerms terms;
     terms.halve = halve;
     bool rulesRead = true;
     bool adjustmentsRead = true;
     terms.rules = rules::ruleSetInForce(db, gameId, &rulesRead);
     terms.adjustments = rules::readAdjustments(db, gameId, &adjustmentsRead);
-    if (!rulesRead || !adjustmentsRead) {
+    if (ok)
+        *ok = rulesRead && adjustmentsRead;
+    return terms;
+}
+
+void appendRebuiltSnapshot(WriteGroup& group, db::Database& db, std::string_view gameId, int scoreType, bool halve)
+{
+    if (!group.ok())
+        return;
+    bool read = true;
+    const Common::RebuildTerms terms = termsInForce(db, gameId, halve, &read);
+    if (!read) {
         group.fail("rebuild: " + db.lastErrorMessage());
         return;
     }

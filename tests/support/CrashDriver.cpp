@@ -267,7 +267,12 @@ bool CrashDriver::changeListedHand(const CrashOp& op, std::string& why)
         return false;
     auto list = m_counter.recordViewControlClass();
     auto table = list ? list->tvHist() : nullptr;
-    auto path = ui::IndexPath::forRow(op.index, 0);
+    // The op names a hand; the list holds the turns between them too.
+    int row = 0;
+    for (int hands = 0; list && static_cast<std::size_t>(row) < list->arTurned.size(); ++row)
+        if (!list->arTurned[static_cast<std::size_t>(row)] && hands++ == op.index)
+            break;
+    auto path = ui::IndexPath::forRow(row, 0);
     if (!require(table && player.swipeRow(*table, path) == std::optional<std::string>("更正"), "the swipe", why) ||
         !require(player.tapDeleteConfirmation(*table, path), "更正", why))
         return false;

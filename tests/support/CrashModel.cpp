@@ -109,9 +109,17 @@ void applyCorrection(CrashState& state, const CrashOp& op)
     rebuild(state);
 }
 
-// Undo takes the newest hand back to the deal it was played in.
+// Undo takes back the newest change: a turn made after the last hand, or
+// the newest hand, back to the deal it was played in.
 void applyUndo(CrashState& state)
 {
+    if (!state.turns.empty() && state.turns.back().handsBefore == static_cast<int>(state.hands.size())) {
+        const CrashTurn turn = state.turns.back();
+        state.turns.pop_back();
+        state.adjustments[static_cast<std::size_t>(turn.index)] -= turn.delta;
+        rebuild(state);
+        return;
+    }
     const CrashHand hand = state.hands.back();
     state.hands.pop_back();
     state.jong = hand.jong;
@@ -139,6 +147,7 @@ void applyReset(CrashState& state)
     state.hands.clear();
     state.totals.fill(0);
     state.adjustments.fill(0);
+    state.turns.clear();
     state.jong = state.wind = state.round = 0;
 }
 
@@ -292,10 +301,14 @@ void CrashModel::apply(CrashState& state, const CrashOp& op)
     case CrashOpKind::WheelTurn:
         state.totals[static_cast<std::size_t>(op.index)] += op.delta;
         state.adjustments[static_cast<std::size_t>(op.index)] += op.delta;
+        state.turns.push_back({op.index, op.delta, static_cast<int>(state.hands.size())});
         break;
     case CrashOpKind::Correction: applyCorrection(state, op); break;
     case CrashOpKind::Deletion:
         state.hands.erase(state.hands.begin() + op.index);
+        for (CrashTurn& turn : state.turns)
+            if (turn.handsBefore > op.index)
+                --turn.handsBefore;
         rebuild(state);
         break;
     case CrashOpKind::Settings: applySettings(state, op); break;
@@ -327,19 +340,35 @@ void CrashModel::advance(CrashState& state, std::uint32_t seed, long from, long 
         apply(state, makeOp(seed, step, state));
 }
 
+namespace {
+
+// The turns stored after `hands` of the listed hands and before the next.
+template<typename Line>
+void turnsAt(const CrashState& state, int hands, std::vector<std::string>& lines, Line line)
+{
+    for (const CrashTurn& turn : state.turns)
+        if (turn.handsBefore == hands)
+            lines.push_back(line(turn));
+}
+
+} // namespace
+
 std::vector<std::string> CrashModel::resultLines(const CrashState& state)
 {
     std::vector<std::string> lines;
     auto name = [&](int i) { return state.listNames[static_cast<std::size_t>(i)]; };
+    auto turnLine = [&](const CrashTurn& turn) {
+        return "手動調整：" + name(turn.index) + " " + (turn.delta > 0 ? "+" : "") + std::to_string(turn.delta);
+    };
+    int listed = 0;
     for (const CrashHand& hand : state.hands) {
+        turnsAt(state, listed++, lines, turnLine);
         if (hand.loserIdx == 100) {
             lines.push_back("流局。");
             continue;
         }
-        // The list shows self-draws whole, halving or not.
-        CrashState whole = state;
-        whole.halving = false;
-        auto changes = changesOf(whole, hand.winIdx, hand.loserIdx, hand.fan);
+        // The list values every hand as the totals count it: halved self-draws too.
+        auto changes = changesOf(state, hand.winIdx, hand.loserIdx, hand.fan);
         if (hand.loserIdx == 101) {
             lines.push_back(name(hand.winIdx) + "詐糊，賠每家" + std::to_string(changes[(hand.winIdx + 1) % 4]) + "點。");
             continue;
@@ -354,15 +383,21 @@ std::vector<std::string> CrashModel::resultLines(const CrashState& state)
         else
             lines.push_back(name(hand.winIdx) + "食胡，" + name(hand.loserIdx) + "出銃，" + tail);
     }
+    turnsAt(state, listed, lines, turnLine);
     return lines;
 }
 
 std::vector<std::string> CrashModel::contextLines(const CrashState& state)
 {
     std::vector<std::string> lines;
-    for (const CrashHand& hand : state.hands)
+    auto turnContext = [](const CrashTurn&) { return std::string("-手動調整"); };
+    int listed = 0;
+    for (const CrashHand& hand : state.hands) {
+        turnsAt(state, listed++, lines, turnContext);
         lines.push_back(std::string("-") + kWinds[hand.wind] + "圈" + kWinds[hand.round] + "局，庒：" +
                         state.listNames[static_cast<std::size_t>(hand.jong)]);
+    }
+    turnsAt(state, listed, lines, turnContext);
     return lines;
 }
 

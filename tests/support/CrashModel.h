@@ -24,6 +24,16 @@ struct CrashHand {
     bool operator==(const CrashHand&) const = default;
 };
 
+// A wheel turned by hand, kept as a row of its own: the seat, what it added,
+// and how many of the listed hands were stored before it.
+struct CrashTurn {
+    int index = 0;
+    int delta = 0;
+    int handsBefore = 0;
+
+    bool operator==(const CrashTurn&) const = default;
+};
+
 // The house rules a session plays by, as the settings screen offers them.
 struct CrashRules {
     int payment = 0; // 1: 半銃
@@ -59,6 +69,7 @@ struct CrashState {
     std::array<int, 4> totals{};
     // What the wheels were turned by hand since the game began.
     std::array<int, 4> adjustments{};
+    std::vector<CrashTurn> turns;
     int jong = 0;
     int wind = 0;
     int round = 0;
@@ -105,7 +116,8 @@ public:
     // Advances a state that stands after `from` steps to `to` steps.
     static void advance(CrashState& state, std::uint32_t seed, long from, long to);
 
-    // The record list's two lines per hand; the context line without its time.
+    // The record list's two lines per hand and per turn, in the order they
+    // happened; the context line without its time.
     static std::vector<std::string> resultLines(const CrashState& state);
     static std::vector<std::string> contextLines(const CrashState& state);
     static std::string describe(const CrashOp& op);
