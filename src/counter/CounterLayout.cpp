@@ -58,7 +58,7 @@ void TilewiseViewController::placePickerAndLabels()
     for (int i = 0; i < m_numPlayers; ++i) {
         auto label = ui::Label::create(calcHistLblbRect(i, 0, 119));
         screen->addSubview(label);
-        label->setTextColor(ui::Color::blackColor());
+        label->setTextColor(seatMarkColor());
         label->setText(Common::intToWind(i));
         if (i == 0)
             label->setTextColor(dealerMarkColor());
@@ -66,7 +66,33 @@ void TilewiseViewController::placePickerAndLabels()
         label->setFont(ui::Font::systemFontOfSize(16));
         label->setTag(1000 + i);
     }
+    // The seat winds move at every change of deal; the names stay, so a
+    // player finds their wheel by name. They lie over the wheel's top edge
+    // and let a finger through to the wheel.
+    m_wheelNames.clear();
+    if (m_pickerView && m_numPlayers > 0) {
+        const ui::Rect picker = m_pickerView->frame();
+        const double width = picker.width() / m_numPlayers;
+        for (int i = 0; i < m_numPlayers; ++i) {
+            auto name = ui::Label::create(ui::Rect(picker.x() + width * i + 2, picker.y() + 1, width - 4, 15));
+            name->setFont(ui::Font::boldSystemFontOfSize(12));
+            name->setTextAlignment(ui::TextAlignment::Center);
+            name->setTextColor(ui::Color::colorWithRed(0x1c / 255.0, 0x5e / 255.0, 0x33 / 255.0, 1)
+                                   .withDark(ui::Color::colorWithRed(0x8f / 255.0, 0xd1 / 255.0, 0x9e / 255.0, 1)));
+            name->setBackgroundColor(ui::Color::colorWithRed(0xf4 / 255.0, 0xf4 / 255.0, 0xf0 / 255.0, 1)
+                                         .withDark(ui::Color::colorWithRed(0x1c / 255.0, 0x1c / 255.0, 0x1e / 255.0, 1)));
+            name->setUserInteractionEnabled(false);
+            screen->insertSubview(name, screen->subviews().size() - static_cast<std::size_t>(m_numPlayers));
+            m_wheelNames.push_back(name);
+        }
+    }
     keepTotalsClearOfSeatWinds();
+}
+
+void TilewiseViewController::showNamesOnWheels()
+{
+    for (std::size_t i = 0; i < m_wheelNames.size(); ++i)
+        m_wheelNames[i]->setText(i < m_ar_Name.size() ? m_ar_Name[i] : std::string());
 }
 
 // The seat-wind marks sit over the wheels' centre band, at the left of their
@@ -77,12 +103,14 @@ void TilewiseViewController::keepTotalsClearOfSeatWinds()
         return;
     // One wheel per player, side by side across the picker.
     constexpr double kMargin = 1;
+    // Clear space between the widest total and its mark, so they never touch.
+    constexpr double kGap = 4;
     const double width = m_pickerView->frame().width() / m_numPlayers;
     const double left = m_pickerView->frame().x();
     for (int c = 0; c < m_numPlayers; ++c) {
         double wheelLeft = left + width * c;
         double markLeft = calcHistLblbRect(c, 0, 119).x();
-        double room = std::clamp(markLeft - wheelLeft, 0.0, width) - 2 * kMargin;
+        double room = std::clamp(markLeft - wheelLeft, 0.0, width) - kMargin - kGap;
         m_pickerView->setTitleSpan(c, {kMargin, std::max(room, 0.0)});
     }
 }

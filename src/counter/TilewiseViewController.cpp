@@ -138,6 +138,7 @@ void TilewiseViewController::showPlayerNames()
     }
     if (m_segNameLoser)
         m_segNameLoser->setTitle("自摸", 4);
+    showNamesOnWheels();
 }
 
 void TilewiseViewController::writeFirstNamesSnapshot()

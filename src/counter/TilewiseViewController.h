@@ -50,6 +50,8 @@ public:
     static std::string generateUuidString();
     // The dealer's seat mark: red, dark enough to read on the wheels behind it.
     static ui::Color dealerMarkColor();
+    // The other seat winds' colour: black, light on a dark scheme's wheels.
+    static ui::Color seatMarkColor();
 
     // Load and game state.
     void viewDidLoad() override;
@@ -158,6 +160,7 @@ public:
     int numPlayers() const { return m_numPlayers; }
     const std::vector<PickerRowList>& ar_pickerData() const { return m_ar_pickerData; }
     const std::vector<std::string>& ar_Name() const { return m_ar_Name; }
+    const std::vector<std::shared_ptr<ui::Label>>& wheelNames() const { return m_wheelNames; }
     int winIdx() const { return m_winIdx; }
     int loserIdx() const { return m_loserIdx; }
     int winScore() const { return m_winScore; }
@@ -181,6 +184,8 @@ private:
     void keepTotalsClearOfSeatWinds();
     // The controls under the wheels, laid out to the view's height.
     void layOutControlsToHeight();
+    // Each player's name along the top of their wheel, from m_ar_Name.
+    void showNamesOnWheels();
     void showPlayerNames();
     void styleFanButtons();
     void styleActionButtons();
@@ -264,6 +269,8 @@ private:
     int m_numPlayers = 0;
     std::vector<PickerRowList> m_ar_pickerData;
     std::vector<std::string> m_ar_Name;
+    // No tags: the screen's tags are the fans' and the seat winds'.
+    std::vector<std::shared_ptr<ui::Label>> m_wheelNames;
     int m_winIdx = 0;
     int m_loserIdx = 0;
     int m_winScore = 0;
