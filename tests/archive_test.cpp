@@ -6,6 +6,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "rules/RuleSet.h"
 #include "support/CounterFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,31 @@ TEST_F(ArchiveTest, AResetKeepsTheGameItEndsWithItsHandsNamesAndTotals)
     EXPECT_EQ(finished[0].gameId, second);
     EXPECT_EQ(finished[0].totals, (Totals {0, -2, 2, 0}));
     EXPECT_EQ(finished[1].gameId, ended);
+}
+
+// Draws are play: a game of nothing else is still an evening's game to keep.
+// Taps of the wind and round buttons alone are not.
+TEST_F(ArchiveTest, AResetKeepsAGameOfDrawsOnlyButNotOneOfWindAndRoundTaps)
+{
+    launch();
+    ASSERT_TRUE(driver().tap(*counter().btnWind()));
+    ASSERT_TRUE(driver().tap(*counter().btnRound()));
+    reset();
+    EXPECT_EQ(games::finishedGames(database()).size(), 0u) << "no hand and no draw";
+
+    const std::string drawn = counter().gameId();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(driver().tap(*counter().btnDraw()));
+        ASSERT_TRUE(driver().answerAlert("確定"));
+    }
+    reset();
+    auto finished = games::finishedGames(database());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].gameId, drawn);
+    EXPECT_EQ(finished[0].totals, (Totals {0, 0, 0, 0}));
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM finishedScore WHERE gameId = '" + drawn +
+                        "' AND loserIdx = " + std::to_string(rules::kDrawLoser)),
+              2);
 }
 
 TEST_F(ArchiveTest, AResetWhoseStatementIsRefusedLeavesEverythingAsItWas)

@@ -6,7 +6,10 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
+#include "records/RecordViewControlClass.h"
 #include "scoring/Common.h"
 #include "support/CounterFixture.h"
 
@@ -135,8 +138,15 @@ TEST_F(CounterDealerTest, StateRowsAreNeitherListedNorCountedAsHands)
     ASSERT_TRUE(playHand(1, 2, 2));
     tapWind();
     tapRound();
-    const auto rebuilt = Common::calcAccuScore(database(), counter().gameId(), 0);
-    EXPECT_EQ(rebuilt, totals());
+    // The one hand: 2 fan, 4 points from player 2 to player 1.
+    const std::array<int, 4> oneHand {0, 4, -4, 0};
+    EXPECT_EQ(totals(), oneHand);
+    EXPECT_EQ(Common::calcAccuScore(database(), counter().gameId(), 0), oneHand) << "rebuilt from the rows";
+    ASSERT_TRUE(driver().tap(*counter().btnRecord()));
+    ui::TableView& list = *counter().recordViewControlClass()->tvHist();
+    ASSERT_EQ(list.numberOfRowsInSection(0), 1);
+    EXPECT_EQ(driver().cellAt(list, ui::IndexPath::forRow(0, 0))->detailTextLabel()->text(),
+              "玩家乙食胡，玩家丙出銃，2番，4點。");
 }
 
 } // namespace

@@ -4,17 +4,20 @@
 #include "counter/TilewiseViewController.h"
 #include "platform/backend/HeadlessRenderer.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoreRollbacks.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "store/WriteGroup.h"
 #include "support/CounterFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -247,6 +250,63 @@ TEST_F(CounterHandTest, AScoreRowRefusedRollsBackItsSnapshotToo)
     EXPECT_EQ(totals(), (std::array {0, 0, 0, 0}));
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM accuScore"), 0);
     EXPECT_EQ(counter().jong(), 0);
+}
+
+// Whatever refused it, a group of the store that rolled back is noted for
+// the player's notice, and the screen shows what the store holds; the next
+// group stored ends the notice.
+TEST_F(CounterHandTest, EveryRolledBackGroupIsNotedForThePlayerAndTheScreenShowsTheStore)
+{
+    struct Case {
+        const char* name;
+        const char* trigger;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a hand", "create trigger refuse before insert on score begin select raise(abort, 'full'); end",
+         [this] { playHand(2, 3, 6); }},
+        {"a wheel turned by hand", "create trigger refuse before insert on accuScore begin select raise(abort, 'full'); end",
+         [this] {
+             auto& picker = *counter().pickerView();
+             driver().turnWheel(picker, 0, picker.selectedRowInComponent(0) - 50);
+         }},
+        {"a reset", "create trigger refuse before delete on score begin select raise(abort, 'full'); end",
+         [this] {
+             ASSERT_TRUE(driver().tap(*counter().btnMenu()));
+             ASSERT_TRUE(driver().chooseActionSheetItem("重置"));
+             ASSERT_TRUE(driver().answerAlert("是"));
+         }},
+    };
+    launch();
+    ASSERT_TRUE(playHand(1, 0, 3));
+    // 3 fan: 8 points from the discarder, seat 0, to the winner, seat 1.
+    const std::array<int, 4> stored {-8, 8, 0, 0};
+    ASSERT_EQ(totals(), stored);
+    EXPECT_FALSE(db::StoreRollbacks::newestRolledBack());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const unsigned long long before = db::StoreRollbacks::count();
+        ASSERT_TRUE(database().executeUpdate(test.trigger));
+        test.act();
+        EXPECT_EQ(db::StoreRollbacks::count(), before + 1);
+        EXPECT_TRUE(db::StoreRollbacks::newestRolledBack());
+        EXPECT_EQ(totals(), stored);
+        EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 1);
+        ASSERT_TRUE(database().executeUpdate("drop trigger refuse"));
+    }
+
+    // A group stored ends it; one refused in a file other than the store (a
+    // backup being written) is that file's own failure.
+    ASSERT_TRUE(playHand(2, 3, 1));
+    EXPECT_FALSE(db::StoreRollbacks::newestRolledBack());
+    const unsigned long long before = db::StoreRollbacks::count();
+    db::Database other(documents().file("other.db"));
+    ASSERT_TRUE(other.open());
+    store::WriteGroup group(other);
+    group.run("insert into missing values (1)");
+    EXPECT_FALSE(group.commit());
+    EXPECT_EQ(db::StoreRollbacks::count(), before);
+    EXPECT_FALSE(db::StoreRollbacks::newestRolledBack());
 }
 
 } // namespace

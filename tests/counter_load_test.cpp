@@ -98,6 +98,27 @@ protected:
     }
 
     std::string documentsBytes(const std::string& name) { return readFile(documents().file(name)); }
+
+    // A store file the app cannot use: the player is given no wheels to count
+    // on and no hand is offered, and whatever is tapped, the file stays as it
+    // was, for a backup or a repair to find.
+    void expectNoCountingAndTheFileKept(const std::string& bytes)
+    {
+        LogCapture log;
+        launch();
+        auto& c = counter();
+        EXPECT_TRUE(log.contains("Could not open db."));
+        EXPECT_EQ(c.pickerView()->numberOfComponents(), 0) << "no wheels";
+        EXPECT_EQ(c.view()->viewWithTag(1000), nullptr) << "no seat winds";
+        EXPECT_FALSE(playHand(0, 4, 2)) << "no alert offers a hand that nothing could store";
+        EXPECT_TRUE(driver().tap(*c.btnWind()));
+        EXPECT_TRUE(driver().tap(*c.btnRound()));
+        EXPECT_EQ(dealerView(), (DealerView {0, 0, 0, "東", "東", {}, -1}));
+        reloadView();
+        relaunch();
+        EXPECT_EQ(counter().pickerView()->numberOfComponents(), 0) << "after a restart";
+        EXPECT_EQ(documentsBytes("mahjong.db"), bytes);
+    }
 };
 
 TEST_F(CounterLoadTest, FirstStartShowsANewGameAtZero)
@@ -276,14 +297,7 @@ TEST_F(CounterLoadTest, AFileThatIsNotADatabaseIsLeftUntouched)
     for (char& b : bytes)
         b = static_cast<char>(random());
     writeFile(documents().file("mahjong.db"), bytes);
-    LogCapture log;
-    launch();
-    EXPECT_TRUE(log.contains("Could not open db."));
-    playHand(0, 1, 5);
-    driver().tap(*counter().btnWind());
-    reloadView();
-    relaunch();
-    EXPECT_EQ(documentsBytes("mahjong.db"), bytes);
+    expectNoCountingAndTheFileKept(bytes);
 }
 
 TEST_F(CounterLoadTest, AnEmptyFileBecomesAFreshStore)
@@ -296,7 +310,7 @@ TEST_F(CounterLoadTest, AnEmptyFileBecomesAFreshStore)
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM setting"), 1);
 }
 
-TEST_F(CounterLoadTest, ATruncatedStoreStartsWithoutACrash)
+TEST_F(CounterLoadTest, ATruncatedStoreIsNeitherCountedOnNorWrittenTo)
 {
     launch();
     for (int i = 0; i < 200; ++i)
@@ -304,12 +318,9 @@ TEST_F(CounterLoadTest, ATruncatedStoreStartsWithoutACrash)
     quit();
     const std::string full = documentsBytes("mahjong.db");
     ASSERT_GT(full.size(), 8192u);
-    writeFile(documents().file("mahjong.db"), full.substr(0, full.size() / 2));
-    launch();
-    playHand(0, 4, 2);
-    driver().tap(*counter().btnRound());
-    reloadView();
-    SUCCEED();
+    const std::string half = full.substr(0, full.size() / 2);
+    writeFile(documents().file("mahjong.db"), half);
+    expectNoCountingAndTheFileKept(half);
 }
 
 TEST_F(CounterLoadTest, AnOutdatedScoreTableIsReplacedAndTheOtherTablesKept)

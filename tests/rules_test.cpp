@@ -105,19 +105,40 @@ TEST(SettleHand, EveryOptionUnderBothTablesGivesTheHandWorkedOutByHand)
     }
 }
 
-TEST(SettleHand, DefaultRulesValueTheFanButtonsAsTheOperationsAlwaysDid)
+// Every fan button, every loser and both halvings under the default rules, from
+// the two points tables as printed: a discard is paid by its discarder alone; a
+// self-draw wins three times the points, paid by each of the three others; and
+// halving halves both amounts of a self-draw only.
+TEST(SettleHand, DefaultRulesValueTheFanButtonsByThePointsTables)
 {
+    //                              fan:  1  2  3   4   5   6    7    8    9    10    11    12
+    constexpr std::array<std::array<int, 12>, 2> points {{
+        {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096}, // 辣辣上
+        {2, 4, 8, 16, 24, 32, 48, 64, 96, 128, 192, 256},       // 半辣上
+    }};
     for (int type = 0; type <= 1; ++type)
         for (int fan = 1; fan <= 12; ++fan)
             for (int loser = 0; loser <= 4; ++loser)
                 for (bool halve : {false, true}) {
                     const int winner = loser == 1 ? 2 : 1;
-                    auto amounts = Common::calcWinLoserScore(Common::doCalcScore(type, fan), loser, halve);
-                    auto old = Common::calcHandDeltas(winner, loser, amounts.winScore, amounts.loserScore);
+                    const int p = points[static_cast<std::size_t>(type)][static_cast<std::size_t>(fan - 1)];
+                    const bool selfDraw = loser == kSelf;
+                    const int divisor = selfDraw && halve ? 2 : 1;
+                    const int won = (selfDraw ? 3 * p : p) / divisor;
+                    const int paid = p / divisor;
+                    Totals change {};
+                    for (int i = 0; i < 4; ++i)
+                        if (i != winner && (selfDraw || i == loser))
+                            change[static_cast<std::size_t>(i)] = -paid;
+                    change[static_cast<std::size_t>(winner)] = won;
+
                     auto now = Common::settleHand(type, kDefault, halve, winner, loser, fan);
-                    EXPECT_EQ(now.deltas.change, old.change) << type << " " << fan << " " << loser << " " << halve;
-                    EXPECT_EQ(now.winScore, amounts.winScore);
-                    EXPECT_EQ(now.loserScore, amounts.loserScore);
+                    SCOPED_TRACE(::testing::Message() << "type " << type << ", " << fan << " fan, loser " << loser
+                                                      << (halve ? ", halved" : ""));
+                    EXPECT_EQ(now.points, p);
+                    EXPECT_EQ(now.deltas.change, change);
+                    EXPECT_EQ(now.winScore, won);
+                    EXPECT_EQ(now.loserScore, paid);
                 }
 }
 

@@ -9,7 +9,6 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
-#include "scoring/Common.h"
 #include "settings/SettingViewController.h"
 #include "store/SchemaPreparation.h"
 #include "support/CounterFixture.h"
@@ -189,9 +188,11 @@ TEST_F(SettingsTest, NamesAreStoredAndShownAsTyped)
 TEST_F(SettingsTest, ChangingTheTypeStoresTheRebuiltTotalsAndTheWheelsShowThem)
 {
     storeGame();
-    std::array<int, 4> underFirst = Common::calcAccuScore(database(), kGame, 0);
-    std::array<int, 4> underSecond = Common::calcAccuScore(database(), kGame, 1);
-    ASSERT_NE(underFirst, underSecond);
+    // 辣辣上: 6 fan 64 from player 2; a self-draw of 8 fan, 256 from each of
+    // three; 3 fan 8 from player 1.
+    const std::array<int, 4> underFirst {-256 + 8, 64 - 256 - 8, -64 - 256, 3 * 256};
+    // 半辣上: 6 fan 32, 8 fan 64, 3 fan 8.
+    const std::array<int, 4> underSecond {-64 + 8, 32 - 64 - 8, -32 - 64, 3 * 64};
     storeSnapshot(underFirst);
     launch();
     ASSERT_EQ(counter().gameId(), kGame);

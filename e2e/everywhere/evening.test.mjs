@@ -39,4 +39,4 @@ everywhere('an evening of hands, from the taps to the totals on the wheels', asy
   assert.deepEqual(await totals(tab), after);
   assert.equal(await text(tab, '[data-outlet="btnRound"]'), '西');
   assert.deepEqual(await problems(tab), []);
-});
+}, { landscape: true });

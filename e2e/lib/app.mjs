@@ -31,8 +31,18 @@ export async function openApp(context, url, { beforeLoad } = {}) {
   return { page, problems };
 }
 
+// A reload that meets the page's own step back through history (an alert's
+// entry, dropped once the frame that closed it has painted) is cancelled by
+// the browser, and the page it was to replace stays; the player reloads again.
 export async function reload(page) {
-  await page.reload();
+  const document = () => page.evaluate(() => performance.timeOrigin);
+  const before = await document();
+  try {
+    await page.reload();
+  } catch (e) {
+    if (!/ERR_ABORTED/.test(e.message) || (await document().catch(() => null)) !== before) throw e;
+    await page.reload();
+  }
   await page.waitForSelector('html[data-shown]', { timeout: 15000 });
 }
 

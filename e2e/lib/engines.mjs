@@ -127,7 +127,13 @@ class WebKitTab {
 }
 
 class WebKitBrowser {
-  constructor(wd, first) { this.wd = wd; this.first = first; this.current = first; this.used = false; }
+  constructor(wd, first, screen) {
+    this.wd = wd;
+    this.first = first;
+    this.current = first;
+    this.used = false;
+    this.screen = screen;
+  }
   async newTab() {
     // The session's own window is the first tab.
     if (!this.used) { this.used = true; return new WebKitTab(this, this.first); }
@@ -136,16 +142,38 @@ class WebKitBrowser {
     const { handle } = await this.wd.newWindow('window');
     const tab = new WebKitTab(this, handle);
     await tab.focus();
-    await this.wd.setWindowRect(phoneWindow).catch(() => {});
+    await fitWindow(this.wd, this.screen);
     return tab;
   }
   close() { return this.wd.quit(); }
 }
 
 let webkitService = null;
-// As narrow as the driver's browser window goes (it stops at about 450 px);
-// the app centres its 320 px column in it.
-const phoneWindow = { width: 360, height: 640 };
+
+// The phones' screens WebKit runs at, as the page sees them (CSS pixels):
+// the two portrait phones each test runs on, and a phone turned on its side
+// that a test may ask for. Chromium runs as the 320 x 480 phone of harness.mjs.
+export const screens = {
+  tall: { name: '390x844', width: 390, height: 844 },
+  small: { name: '375x667', width: 375, height: 667 },
+  landscape: { name: '844x390', width: 844, height: 390 },
+};
+
+// The window is the page's size plus what is left of the browser's toolbar
+// above it; the page must then see exactly the screen's size, or the test
+// would run at a size it does not name.
+async function fitWindow(wd, screen) {
+  const inner = () => wd.execute(() => [window.innerWidth, window.innerHeight]);
+  await wd.setWindowRect({ width: screen.width, height: screen.height });
+  let [width, height] = await inner();
+  if (height !== screen.height) {
+    await wd.setWindowRect({ width: screen.width, height: 2 * screen.height - height });
+    [width, height] = await inner();
+  }
+  if (width !== screen.width || height !== screen.height) {
+    throw new Error(`WebKit's page is ${width} x ${height}, not the ${screen.width} x ${screen.height} asked for`);
+  }
+}
 
 // The engines a test runs in: both by default, or those TILEWISE_ENGINES
 // names (comma-separated).
@@ -157,7 +185,8 @@ export function engineMissing(name) {
 }
 
 // A fresh browser, and so a fresh profile, for one test; closed after it.
-export async function openBrowser(t, name) {
+// WebKit's window has the size of `screen` (one of `screens`).
+export async function openBrowser(t, name, screen = screens.tall) {
   if (name === 'chromium') {
     const browser = await launch();
     const context = await browser.newContext(phone);
@@ -169,8 +198,8 @@ export async function openBrowser(t, name) {
     webkitService ||= await startWebKit();
     const wd = await webkitService.newSession();
     await wd.setTimeouts({ script: 20000, pageLoad: 20000 });
-    await wd.setWindowRect(phoneWindow).catch(() => {});
-    const b = new WebKitBrowser(wd, await wd.windowHandle());
+    await fitWindow(wd, screen);
+    const b = new WebKitBrowser(wd, await wd.windowHandle(), screen);
     t.after(() => b.close().catch(() => {}));
     return b;
   }
@@ -182,7 +211,8 @@ export async function installProblemCatcher(tab) {
 }
 
 export async function saveScreenshot(tab, name) {
-  const dir = resolve(outputRoot, tab.engine);
+  const screen = tab.browser && tab.browser.screen;
+  const dir = resolve(outputRoot, screen ? `${tab.engine}-${screen.name}` : tab.engine);
   await mkdir(dir, { recursive: true });
   await writeFile(resolve(dir, `${name}.png`), await tab.screenshot());
 }

@@ -4,14 +4,27 @@
 // anything), tap it, swipe it, type into it, and read what the screen shows.
 import { test } from 'node:test';
 import { serveLikeProduction } from './host.mjs';
-import { openBrowser, installProblemCatcher, saveScreenshot, engineNames, engineMissing } from './engines.mjs';
+import {
+  openBrowser, installProblemCatcher, saveScreenshot, engineNames, engineMissing, screens,
+} from './engines.mjs';
 
 export { saveScreenshot as screenshot };
 
-// One test, run once in each engine.
-export function everywhere(title, fn) {
+// The screen each test runs at in WebKit, for session() to open.
+const screenOf = new WeakMap();
+
+// One test, run once in each engine: in WebKit at both portrait phones, and
+// with `landscape` also on a phone turned on its side.
+export function everywhere(title, fn, { landscape = false } = {}) {
   for (const engine of engineNames) {
-    test(`${engine}: ${title}`, { skip: engineMissing(engine) || false }, (t) => fn(t, engine));
+    const skip = engineMissing(engine) || false;
+    if (engine !== 'webkit') {
+      test(`${engine}: ${title}`, { skip }, (t) => fn(t, engine));
+      continue;
+    }
+    for (const screen of [screens.tall, screens.small, ...(landscape ? [screens.landscape] : [])]) {
+      test(`${engine} ${screen.name}: ${title}`, { skip }, (t) => { screenOf.set(t, screen); return fn(t, engine); });
+    }
   }
 }
 
@@ -20,7 +33,7 @@ export function everywhere(title, fn) {
 export async function session(t, engine) {
   const server = await serveLikeProduction();
   t.after(() => server.close());
-  const browser = await openBrowser(t, engine);
+  const browser = await openBrowser(t, engine, screenOf.get(t));
   return { server, browser };
 }
 

@@ -3,7 +3,10 @@
 // that were free, and stopped when the test's process is done with them.
 import { spawn, execFileSync } from 'node:child_process';
 import { createServer } from 'node:net';
+import { resolve } from 'node:path';
 import { WebDriver } from './webdriver.mjs';
+
+const gtkConfig = resolve(new URL('.', import.meta.url).pathname, 'webkit-config');
 
 export function webkitDriverPath() {
   if (process.env.WEBKIT_DRIVER) return process.env.WEBKIT_DRIVER;
@@ -53,8 +56,9 @@ export async function startWebKit() {
   const x = await startXvfb();
   const port = await freePort();
   // Software GL: on a display without a GPU, WebKit's accelerated
-  // compositing otherwise paints nothing into screenshots.
-  const env = { ...process.env, DISPLAY: x.display, LIBGL_ALWAYS_SOFTWARE: '1' };
+  // compositing otherwise paints nothing into screenshots. The GTK style
+  // sheet of webkit-config/ lets the browser's window be as narrow as a phone.
+  const env = { ...process.env, DISPLAY: x.display, LIBGL_ALWAYS_SOFTWARE: '1', XDG_CONFIG_HOME: gtkConfig };
   const driver = spawn(path, [`--port=${port}`], { env, stdio: 'ignore' });
   const base = `http://127.0.0.1:${port}`;
   // Neither keeps the test's process alive; both go when it ends.

@@ -60,6 +60,7 @@ async function startBurst(page, hands) {
     window.__confirmed = [];
     window.__started = 0;
     window.__stop = false;
+    window.__refused = null;
     (async () => {
       for (const h of burst) {
         if (stopped()) return;
@@ -68,7 +69,10 @@ async function startBurst(page, hands) {
         await tap(live('[data-outlet="segNameLoser"]').querySelectorAll('.sg')[h.loser]);
         await tap(live(`.window [data-tag="${h.fan}"]`));
         const ok = [...document.querySelectorAll('.modal:not([data-covered]) .mb')].find((b) => b.textContent === '確定');
-        if (stopped() || !ok) return;
+        if (stopped()) return;
+        // Taps that found the screen still busy: the burst would end here
+        // and keep nothing, however long the round waited.
+        if (!ok) { window.__refused = `hand ${window.__started}: no alert asked 確定`; return; }
         ok.click();
         window.__confirmed.push(Number(root.dataset.syncRequested || 0));
         // The screen takes no taps while the alert fades away.
@@ -94,6 +98,9 @@ async function newGame(page) {
   await page.waitForFunction((n) => Number(document.documentElement.dataset.syncRequested || 0) > n,
     before, { timeout: 10000 });
   await synced(page);
+  // The screen takes no taps until the reset's alert has faded away and its
+  // layer has gone; a burst started earlier would have its taps refused.
+  await page.waitForFunction(() => !document.querySelector('.modal'), null, { timeout: 10000 });
   const wheels = await totals(page);
   return wheels.every((total) => total === 0) ? null : `the reset did not take: wheels ${wheels}`;
 }
@@ -113,21 +120,25 @@ async function soak(t, rounds, seed, restart) {
   const problems = [opened.problems];
   const next = random(seed);
   const faults = [];
-  const seen = { kept: [0, 0, 0, 0, 0, 0, 0], unsyncedLost: 0 };
+  const seen = { kept: [0, 0, 0, 0, 0, 0, 0], unsyncedLost: 0, noneConfirmed: 0 };
   let before = [];
   for (let round = 0; round < rounds; ++round) {
     const unreset = await newGame(page);
     if (unreset) faults.push(`round ${round}: ${unreset}`);
     const hands = burstOf(round);
     await startBurst(page, hands);
-    await page.waitForTimeout(Math.floor(next() * 600));
+    // A moment anywhere in the burst: each hand takes a few frames and the
+    // fade of its alert, about 400 ms in all.
+    await page.waitForTimeout(Math.floor(next() * hands.length * 400));
     // The burst stops where it stands, so that no hand starts between this
     // reading and the reload; syncs still in flight are cut by the reload.
-    const { confirmed, started, resolved } = await page.evaluate(() => {
+    const { confirmed, started, resolved, refused } = await page.evaluate(() => {
       window.__stop = true;
-      return { confirmed: window.__confirmed, started: window.__started,
+      return { confirmed: window.__confirmed, started: window.__started, refused: window.__refused,
                resolved: Number(document.documentElement.dataset.synced || 0) };
     });
+    if (refused) faults.push(`round ${round}: the burst's taps were refused at ${refused}`);
+    if (confirmed.length === 0) seen.noneConfirmed += 1;
     const durable = confirmed.filter((request) => request <= resolved).length;
     page = await restart(page, context, server.url, problems);
 
@@ -147,8 +158,11 @@ async function soak(t, rounds, seed, restart) {
     seen.kept[kept] += 1;
     if (kept < confirmed.length) seen.unsyncedLost += 1;
   }
-  t.diagnostic(`hands kept after each round (0 to 6): ${seen.kept.join(', ')}; rounds that lost a confirmed hand whose sync had not resolved: ${seen.unsyncedLost}`);
+  t.diagnostic(`hands kept after each round (0 to 6): ${seen.kept.join(', ')}; rounds that confirmed no hand: ${seen.noneConfirmed}; rounds that lost a confirmed hand whose sync had not resolved: ${seen.unsyncedLost}`);
   assert.deepEqual(faults, []);
+  // A round cut before its first hand proves nothing; most rounds must have
+  // confirmed a hand for the reloads to have cut into stored play.
+  assert.ok(seen.noneConfirmed * 2 < rounds, `${seen.noneConfirmed} of ${rounds} rounds confirmed no hand`);
   assert.deepEqual(problems.flat(), []);
 }
 

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { distDir, chromiumPath, launchArgs, phone } from '../lib/harness.mjs';
-import { synced, totals, outlet, tagged, answerable } from '../lib/app.mjs';
+import { synced, totals, outlet, tagged, answerable, screenshot } from '../lib/app.mjs';
 
 // The profile's own window has no touch screen: the same hand by mouse.
 async function playHand(page, { winner, loser, fan }) {
@@ -168,4 +168,167 @@ test('a new build waits for the player between hands, then the page runs it whol
   await page.waitForSelector('html[data-shown]', { timeout: 20000 });
   assert.deepEqual([...await buildsOf(page, sets)], ['B']);
   assert.deepEqual(await totals(page), shown);
+});
+
+// A headless browser draws every tab: a tab out of sight is played by its
+// document saying so, across its reloads, until the test shows it.
+const outOfSight = () => {
+  const hidden = () => sessionStorage.getItem('test-hidden') !== 'no';
+  Object.defineProperty(Document.prototype, 'visibilityState', { configurable: true, get: () => (hidden() ? 'hidden' : 'visible') });
+  Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: hidden });
+};
+
+async function showTab(page) {
+  await page.evaluate(() => {
+    sessionStorage.setItem('test-hidden', 'no');
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+}
+
+// Resolves once the page runs a whole build of these names, after reloads.
+async function runsBuild(page, sets, name) {
+  const until = Date.now() + 20000;
+  for (;;) {
+    try {
+      await page.waitForSelector('html[data-shown]', { timeout: 2000 });
+      const builds = await buildsOf(page, sets);
+      if (builds.size === 1 && builds.has(name)) return;
+    } catch { /* reloading */ }
+    if (Date.now() > until)
+      assert.fail(`the page never ran build ${name}: ${await page.evaluate(() => JSON.stringify(document.documentElement.dataset)).catch(() => '')}`);
+    await new Promise((ok) => setTimeout(ok, 200));
+  }
+}
+
+async function controlledWithOffer(site, run, distB) {
+  const page = await openControlled(run.context, site.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await page.waitForSelector('html[data-shown]');
+  return {
+    page,
+    offer: async () => {
+      site.state.root = distB;
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      const offer = page.locator('#update').getByRole('button', { name: '有新版本，重新載入？' });
+      await offer.waitFor({ timeout: 20000 });
+      return offer;
+    },
+  };
+}
+
+// IndexedDB's saves fail from now on until __failSaves is cleared: refused
+// at once, or never ending (a save under way then ends).
+const failSaves = (how) => {
+  window.__failSaves = true;
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+    const failing = mode === 'readwrite' && window.__failSaves;
+    if (failing && how === 'refused') throw new DOMException('refused by the test', 'UnknownError');
+    const tx = transaction.call(this, names, mode, ...rest);
+    if (failing) {
+      const store = tx.objectStore([].concat(names)[0]);
+      const busy = () => { if (!window.__failSaves) return; try { store.count().onsuccess = busy; } catch { /* given up */ } };
+      busy();
+    }
+    return tx;
+  };
+};
+
+test('the update never reloads over a hand that is not saved: it tries again, and says so while saving fails', async (t) => {
+  const distB = await buildB();
+  const sets = { A: new Set(await readdir(distDir)), B: new Set(await readdir(distB)) };
+  for (const how of ['refused', 'never ending']) {
+    const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
+    const site = await origin();
+    const run = await startBrowser(profile);
+    try {
+      const { page, offer: offered } = await controlledWithOffer(site, run, distB);
+      await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+      await synced(page);
+      await page.evaluate(failSaves, how);
+      const failuresBefore = await page.evaluate(() => Number(document.documentElement.dataset.syncFailures || 0));
+      await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
+      const shown = await totals(page);
+      const offer = await offered();
+
+      await offer.click();
+      await page.locator('#update').getByText('最新的紀錄未能儲存，重新載入會遺失它，所以暫不更新。').waitFor({ timeout: 15000 });
+      if (how === 'refused') await screenshot(page, 'update-held-for-unsaved-hand');
+      assert.ok(await page.evaluate(() => Number(document.documentElement.dataset.syncFailures)) > failuresBefore, `${how}: the save was tried`);
+      assert.deepEqual([...await buildsOf(page, sets)], ['A'], `${how}: the page stays`);
+      assert.deepEqual(await totals(page), shown, how);
+      assert.equal(await offer.isEnabled(), true, `${how}: the offer can be taken again`);
+
+      // Once saving works, the same offer saves the hand first and then reloads.
+      await page.evaluate(() => { window.__failSaves = false; });
+      // A save that never ended is given up and tried again by itself; the
+      // player sees the notice go.
+      if (how === 'never ending') await page.waitForSelector('#notice', { state: 'hidden', timeout: 30000 });
+      await offer.click();
+      await runsBuild(page, sets, 'B');
+      assert.deepEqual(await totals(page), shown, how);
+    } finally {
+      await run.kill();
+      await site.close();
+      await removeProfile(profile);
+    }
+  }
+});
+
+test('a release with a second tab waiting: the tab in use keeps the store, and no cache goes while a page of its build is open', async (t) => {
+  const distB = await buildB();
+  const sets = { A: new Set(await readdir(distDir)), B: new Set(await readdir(distB)) };
+  for (const during of ['an alert', 'no alert']) {
+    const profile = await mkdtemp(join(tmpdir(), 'tilewise-profile-'));
+    const site = await origin();
+    const run = await startBrowser(profile);
+    try {
+      const { page, offer: offered } = await controlledWithOffer(site, run, distB);
+      const waiting = await run.context.newPage();
+      await waiting.addInitScript(outOfSight);
+      await waiting.goto(site.url);
+      await waiting.waitForSelector('html[data-store="elsewhere"]');
+      await page.bringToFront();
+      const visibility = (p) => p.evaluate(() => document.visibilityState);
+      assert.deepEqual([await visibility(page), await visibility(waiting)], ['visible', 'hidden'], during);
+      await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+      await synced(page);
+      const [oldCache] = await page.evaluate(() => caches.keys());
+
+      const offer = await offered();
+      if (during === 'an alert') {
+        // The offer is tapped while a hand's alert asks; the hand is confirmed after.
+        await outlet(page, 'segName').getByRole('radio', { name: '玩家乙', exact: true }).click();
+        await outlet(page, 'segNameLoser').getByRole('radio', { name: '玩家丙', exact: true }).click();
+        await tagged(page, 2).click();
+        await answerable(page).waitFor();
+        await offer.click({ force: true });
+        await answerable(page).getByRole('button', { name: '確定', exact: true }).click();
+      } else {
+        await offer.click();
+      }
+      const expected = during === 'an alert' ? [8, -4, -4, 0] : [8, -8, 0, 0];
+      await runsBuild(page, sets, 'B');
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.store), 'loaded', `${during}: the tab in use has the store`);
+      assert.equal(await page.locator('#notice').isHidden(), true, during);
+      assert.deepEqual(await totals(page), expected, during);
+      assert.equal(await waiting.evaluate(() => document.documentElement.dataset.store), 'elsewhere', during);
+      assert.ok((await page.evaluate(() => caches.keys())).includes(oldCache), `${during}: the waiting tab's build keeps its cache`);
+
+      // Looked at, the waiting tab moves to the new build, still waiting;
+      // then the old build's cache goes.
+      await waiting.bringToFront();
+      await showTab(waiting);
+      await runsBuild(waiting, sets, 'B').catch(() => {});
+      await waiting.waitForSelector('html[data-store="elsewhere"]', { timeout: 20000 });
+      assert.deepEqual([...await buildsOf(waiting, sets)], ['B'], during);
+      await page.waitForFunction((name) => caches.keys().then((keys) => !keys.includes(name)), oldCache, { timeout: 20000 });
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.store), 'loaded', during);
+    } finally {
+      await run.kill();
+      await site.close();
+      await removeProfile(profile);
+    }
+  }
 });

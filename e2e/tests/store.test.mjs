@@ -1,6 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { session, newPhone, openApp, reload, totals, playHand, synced, outlet } from '../lib/app.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { session, newPhone, openApp, reload, totals, playHand, synced, outlet, screenshot } from '../lib/app.mjs';
 
 async function handsListed(page) {
   await outlet(page, 'btnRecord').tap();
@@ -245,10 +249,22 @@ test('without IndexedDB, or when its open never answers, the app runs in memory 
   }
 });
 
+// A page of the origin that is not the app, for the test to reach the
+// stores through: the app's service worker answers every navigation with
+// the app, which would take the store and save it.
+async function plainPage(context, url) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setBypassServiceWorker', { bypass: true });
+  await page.goto(url + 'manifest.webmanifest');
+  assert.equal(await page.evaluate(() => !!window.tilewiseEarly), false, 'not the app');
+  return page;
+}
+
 // Rewrites the kept store with the app closed: page 0, or the size.
 async function damage(context, url, how) {
-  const page = await context.newPage();
-  await page.goto(url + 'manifest.webmanifest');
+  const page = await plainPage(context, url);
   await page.evaluate(async (how) => {
     const db = await new Promise((ok, no) => { const r = indexedDB.open('tilewise-pages'); r.onsuccess = () => ok(r.result); r.onerror = no; });
     const tx = db.transaction(['pages', 'heads'], 'readwrite');
@@ -321,6 +337,40 @@ test('a damaged store is never overwritten: it can be downloaded, or set aside f
   }
 });
 
+// The store's file as this page's IndexedDB holds it, rebuilt from its pages.
+async function storedFile(page) {
+  return page.evaluate(async () => {
+    const db = await new Promise((ok) => { const r = indexedDB.open('tilewise-pages'); r.onsuccess = () => ok(r.result); });
+    const tx = db.transaction(['pages', 'heads'], 'readonly');
+    const heads = tx.objectStore('heads').getAll(), pages = tx.objectStore('pages').getAll();
+    const keys = tx.objectStore('pages').getAllKeys();
+    await new Promise((ok) => { tx.oncomplete = ok; });
+    db.close();
+    const head = heads.result[0];
+    const out = new Uint8Array(head.size);
+    pages.result.forEach((p, i) => {
+      const at = keys.result[i][1] * 4096;
+      if (at < head.size) out.set(new Uint8Array(p.data).subarray(0, Math.min(4096, head.size - at)), at);
+    });
+    return Array.from(out);
+  });
+}
+
+// Replaces the kept store with these bytes, as one generation of pages.
+async function storeFile(page, bytes) {
+  await page.evaluate(async (bytes) => {
+    const db = await new Promise((ok) => { const r = indexedDB.open('tilewise-pages'); r.onsuccess = () => ok(r.result); });
+    const tx = db.transaction(['pages', 'heads'], 'readwrite');
+    const path = '/documents/mahjong.db';
+    tx.objectStore('pages').clear();
+    for (let p = 0; p * 4096 < bytes.length; ++p)
+      tx.objectStore('pages').put({ generation: 1, data: new Uint8Array(bytes.slice(p * 4096, p * 4096 + 4096)).buffer }, [path, p]);
+    tx.objectStore('heads').put({ generation: 1, size: bytes.length, pageSize: 4096 }, path);
+    await new Promise((ok) => { tx.oncomplete = ok; });
+    db.close();
+  }, bytes);
+}
+
 test('a store kept by the old file system is read once and then kept by pages', async (t) => {
   const { server, browser } = await session(t);
   const context = await newPhone(browser);
@@ -330,28 +380,9 @@ test('a store kept by the old file system is read once and then kept by pages', 
   await synced(first);
   const shown = await totals(first);
   // The same file as the old file system stored it, and this store gone.
-  await first.evaluate(async () => {
-    const bytes = await new Promise((ok) => {
-      const r = indexedDB.open('tilewise-pages');
-      r.onsuccess = () => {
-        const db = r.result;
-        const tx = db.transaction(['pages', 'heads'], 'readonly');
-        const heads = tx.objectStore('heads').getAll(), pages = tx.objectStore('pages').getAll();
-        tx.oncomplete = () => {
-          const head = heads.result[0];
-          const out = new Uint8Array(head.size);
-          pages.result.forEach((p, i) => out.set(new Uint8Array(p.data).subarray(0, Math.min(4096, head.size - i * 4096)), i * 4096));
-          db.close();
-          ok(out);
-        };
-      };
-    });
-    window.__bytes = bytes;
-  });
-  const bytes = await first.evaluate(() => Array.from(window.__bytes));
+  const bytes = await storedFile(first);
   await first.close();
-  const writer = await context.newPage();
-  await writer.goto(server.url + 'manifest.webmanifest');
+  const writer = await plainPage(context, server.url);
   await writer.evaluate(async (bytes) => {
     await new Promise((ok) => { const r = indexedDB.deleteDatabase('tilewise-pages'); r.onsuccess = ok; });
     await new Promise((ok) => {
@@ -372,10 +403,16 @@ test('a store kept by the old file system is read once and then kept by pages', 
   assert.equal((await dataset(page)).store, 'migrated');
   assert.deepEqual(await totals(page), shown);
   await synced(page);
+  // A hand in the session that moved the store is kept like any other.
+  await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 1 });
+  assert.equal((await dataset(page)).store, 'migrated');
+  await synced(page);
+  const played = await totals(page);
+  assert.notDeepEqual(played, shown);
   await reload(page);
   assert.equal((await dataset(page)).store, 'loaded');
-  assert.deepEqual(await totals(page), shown);
-  assert.equal(await handsListed(page), 2);
+  assert.deepEqual(await totals(page), played);
+  assert.equal(await handsListed(page), 3);
 });
 
 test('a tab refused as elsewhere takes over by itself when the owner closes', async (t) => {
@@ -398,7 +435,21 @@ test('without Web Locks, of two tabs opened 0 to 500 ms apart exactly one owns t
   const { server, browser } = await session(t);
   const context = await newPhone(browser);
   await context.addInitScript(() => { Object.defineProperty(navigator, 'locks', { get: () => undefined }); });
-  const owners = (pages) => Promise.all(pages.map((p) => p.evaluate(() => document.documentElement.dataset.store)));
+  // A page giving way starts again, and answers nothing while it reloads.
+  const owners = (pages) => Promise.all(pages.map((p) =>
+    p.evaluate(() => document.documentElement.dataset.store).catch(() => 'reloading')));
+  // One tab loaded and the other refused is where the two come to rest: a
+  // refused tab asks again only when the owner goes. Until then a tab may
+  // still be asking, or be an owner that learns of an earlier one and gives way.
+  async function oneOwner(pages, gap) {
+    const until = Date.now() + 15000;
+    for (;;) {
+      const states = await owners(pages);
+      if ([...states].sort().join() === 'elsewhere,loaded') return states;
+      if (Date.now() > until) assert.fail(`gap ${gap} ms: the two tabs never settled on one owner: ${states}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
   for (let pair = 0; pair < 20; ++pair) {
     const gap = Math.round((pair * 500) / 19);
     const a = await context.newPage();
@@ -407,10 +458,7 @@ test('without Web Locks, of two tabs opened 0 to 500 ms apart exactly one owns t
     await new Promise((r) => setTimeout(r, gap));
     const second = b.goto(server.url);
     await Promise.all([first, second]);
-    await Promise.all([a, b].map((p) => p.waitForFunction(() => ['loaded', 'elsewhere'].includes(document.documentElement.dataset.store), null, { timeout: 15000 })));
-    await new Promise((r) => setTimeout(r, 400));
-    const states = await owners([a, b]);
-    assert.deepEqual([...states].sort(), ['elsewhere', 'loaded'], `gap ${gap} ms: ${states}`);
+    const states = await oneOwner([a, b], gap);
     const [owner, other] = states[0] === 'loaded' ? [a, b] : [b, a];
     await owner.close({ runBeforeUnload: true });
     await other.waitForSelector('html[data-shown][data-store="loaded"]', { timeout: 15000 }).catch(async (e) => {
@@ -418,4 +466,218 @@ test('without Web Locks, of two tabs opened 0 to 500 ms apart exactly one owns t
     });
     await other.close();
   }
+});
+
+// Write transactions that neither complete nor fail: each of the next
+// __stall ones is kept busy by a request that always asks for another, so it
+// never commits, as a wedged storage backend behaves.
+const stalls = () => {
+  window.__stall = 0;
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+    const tx = transaction.call(this, names, mode, ...rest);
+    if (mode === 'readwrite' && window.__stall > 0) {
+      window.__stall -= 1;
+      const store = tx.objectStore([].concat(names)[0]);
+      const busy = () => { try { store.count().onsuccess = busy; } catch { /* given up */ } };
+      busy();
+    }
+    return tx;
+  };
+};
+
+test('a save that never ends is reported past its deadline and tried again, with the hands played meanwhile', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  await context.addInitScript(stalls);
+  const { page } = await openApp(context, server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await synced(page);
+
+  // Two saves in a row never end: the second try has a longer deadline,
+  // and the notice stays while it runs.
+  await page.evaluate(() => { window.__stall = 2; });
+  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
+  await playHand(page, { winner: '玩家丙', loser: '玩家丁', fan: 1 });
+  const notice = page.locator('#notice');
+  await notice.getByText('紀錄未能儲存到裝置：瀏覽器沒有在時限內完成儲存，正在重試。').waitFor({ timeout: 15000 });
+  assert.equal(await page.evaluate(() => window.__stall), 0, 'the stalled saves were tried again');
+  await page.waitForFunction(() => {
+    const root = document.documentElement;
+    return root.dataset.sync === 'done' && root.dataset.synced === root.dataset.syncRequested;
+  }, null, { timeout: 20000 });
+  assert.equal(await notice.isHidden(), true);
+  const shown = await totals(page);
+  await reload(page);
+  assert.deepEqual(await totals(page), shown);
+  assert.equal(await handsListed(page), 3);
+});
+
+// Records every value data-sync takes from now on.
+async function watchSync(page) {
+  await page.evaluate(() => {
+    window.__syncs = [];
+    new MutationObserver(() => window.__syncs.push(document.documentElement.dataset.sync))
+      .observe(document.documentElement, { attributes: true, attributeFilter: ['data-sync'] });
+  });
+}
+
+test('storage cleared under the running app is written again whole, with or without a hand after it', async (t) => {
+  const { server, browser } = await session(t);
+  for (const after of ['a hand', 'nothing']) {
+    const context = await newPhone(browser);
+    const { page } = await openApp(context, server.url);
+    await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+    await playHand(page, { winner: '玩家丙', loser: '自摸', fan: 2 });
+    await synced(page);
+    await watchSync(page);
+    // What the browser's "clear site data" does.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(server.url).origin, storageTypes: 'indexeddb' });
+    await cdp.detach();
+    let hands = 2;
+    if (after === 'a hand') {
+      await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 1 });
+      hands = 3;
+    }
+    await page.waitForFunction(() => window.__syncs.includes('pending') && window.__syncs.at(-1) === 'done', null, { timeout: 10000 })
+      .catch(async () => assert.fail(`${after}: no save after the clear: ${JSON.stringify(await page.evaluate(() => window.__syncs))}`));
+    await synced(page);
+    const shown = await totals(page);
+    await reload(page);
+    assert.equal((await dataset(page)).store, 'loaded', after);
+    assert.deepEqual(await totals(page), shown, after);
+    assert.equal(await handsListed(page), hands, after);
+    await context.close();
+  }
+});
+
+test('a store deleted by another page is said at once, and the next hand writes it whole', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  const { page } = await openApp(context, server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await synced(page);
+  const other = await plainPage(context, server.url);
+  await other.evaluate(() => new Promise((ok, no) => { const r = indexedDB.deleteDatabase('tilewise-pages'); r.onsuccess = ok; r.onerror = no; }));
+  await other.close();
+  await page.locator('#notice').getByText('裝置上的紀錄被另一個頁面刪除了').waitFor();
+
+  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
+  await synced(page);
+  assert.equal(await page.locator('#notice').isHidden(), true);
+  const shown = await totals(page);
+  await reload(page);
+  assert.equal((await dataset(page)).store, 'loaded');
+  assert.deepEqual(await totals(page), shown);
+  assert.equal(await handsListed(page), 2);
+});
+
+// The next failing save of the pages stays in flight until the test lets it
+// fail: its last write succeeds, then the transaction is kept busy and
+// aborted once __release is set.
+const slowFailure = () => {
+  window.__failSlowly = 0;
+  window.__release = false;
+  window.__inFlight = false;
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    const req = put.call(this, value, key);
+    if (this.name === 'heads' && window.__failSlowly > 0) {
+      window.__failSlowly -= 1;
+      const tx = this.transaction, store = this;
+      req.addEventListener('success', () => {
+        window.__inFlight = true;
+        const busy = () => {
+          if (window.__release) { window.__inFlight = false; tx.abort(); return; }
+          store.count().onsuccess = busy;
+        };
+        busy();
+      });
+    }
+    return req;
+  };
+};
+
+test('hands confirmed while a failing save is in flight are kept, and the failed pages never cover them', async (t) => {
+  // The failed save is tried again with no hand after it: the pages it
+  // holds go out as they were put back. One that never ends is tried again
+  // by itself past its deadline; one aborted is tried again when the update
+  // offer asks for a save.
+  const cases = [
+    { name: 'a save that never ends', arm: () => { window.__stall = 1; }, inFlight: () => window.__stall === 0,
+      fail: () => {}, retry: () => {} },
+    { name: 'a save aborted late', arm: () => { window.__failSlowly = 1; }, inFlight: () => window.__inFlight,
+      fail: () => { window.__release = true; }, retry: () => dispatchEvent(new Event('tilewise-save-now')) },
+  ];
+  const { server, browser } = await session(t);
+  for (const c of cases) {
+    const context = await newPhone(browser);
+    await context.addInitScript(stalls);
+    await context.addInitScript(slowFailure);
+    const { page } = await openApp(context, server.url);
+    await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+    await synced(page);
+
+    await page.evaluate(c.arm);
+    await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 2 });
+    await page.waitForFunction(c.inFlight);
+    // Two hands while the failing save holds the pages of the one before.
+    await playHand(page, { winner: '玩家丙', loser: '玩家丁', fan: 5 });
+    await playHand(page, { winner: '玩家丁', loser: '玩家甲', fan: 4 });
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.sync), 'pending', `${c.name}: still in flight`);
+    await page.evaluate(c.fail);
+    await page.waitForFunction(() => Number(document.documentElement.dataset.syncFailures || 0) > 0, null, { timeout: 10000 });
+    await page.evaluate(c.retry);
+    await page.waitForFunction(() => {
+      const root = document.documentElement;
+      return root.dataset.sync === 'done' && root.dataset.synced === root.dataset.syncRequested;
+    }, null, { timeout: 20000 });
+    const shown = await totals(page);
+    // 3 fan: 8 points; 2 fan self-drawn: 3 × 4; 5 fan: 32; 4 fan: 16.
+    assert.deepEqual(shown, [8 - 4 - 16, -8 + 12, -4 + 32, -4 - 32 + 16], c.name);
+    await reload(page);
+    assert.equal((await dataset(page)).store, 'loaded', c.name);
+    assert.deepEqual(await totals(page), shown, c.name);
+    assert.equal(await handsListed(page), 4, c.name);
+    await context.close();
+  }
+});
+
+// The kept store changed with the app closed, by Python's sqlite3 running sql.
+async function alterStore(context, url, sql) {
+  const page = await plainPage(context, url);
+  const file = join(await mkdtemp(join(tmpdir(), 'tilewise-store-')), 'mahjong.db');
+  await writeFile(file, Buffer.from(await storedFile(page)));
+  execFileSync('python3', ['-c', 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.close()', file, sql]);
+  await storeFile(page, Array.from(await readFile(file)));
+  await page.close();
+}
+
+test('a change the store rolls back is said on screen, the wheels show the store, and the next change clears it', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  const { page: first } = await openApp(context, server.url);
+  await playHand(first, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
+  await synced(first);
+  await first.close();
+  // Hands of 8 fan are refused by the store itself.
+  await alterStore(context, server.url,
+    "create trigger refuse before insert on score when new.multipler = 8 begin select raise(abort, 'refused'); end;");
+
+  const { page } = await openApp(context, server.url);
+  const notice = page.locator('#notice');
+  assert.deepEqual(await totals(page), [8, -8, 0, 0]);
+  await playHand(page, { winner: '玩家丙', loser: '玩家丁', fan: 8 });
+  await notice.getByText('剛才的變更未能記錄，畫面顯示的是裝置上已有的紀錄。').waitFor();
+  await screenshot(page, 'rolled-back-notice');
+  assert.deepEqual(await totals(page), [8, -8, 0, 0]);
+
+  await playHand(page, { winner: '玩家丙', loser: '玩家丁', fan: 2 });
+  await page.waitForFunction(() => document.getElementById('notice').hidden);
+  assert.deepEqual(await totals(page), [8, -8, 4, -4]);
+  await synced(page);
+  await reload(page);
+  assert.deepEqual(await totals(page), [8, -8, 4, -4]);
+  assert.equal(await handsListed(page), 2);
 });

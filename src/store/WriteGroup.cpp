@@ -1,7 +1,9 @@
 #include "store/WriteGroup.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/StoreRollbacks.h"
 #include "platform/foundation/Log.h"
+#include "store/StorePaths.h"
 
 namespace store {
 
@@ -15,8 +17,11 @@ WriteGroup::WriteGroup(db::Database& db)
 
 WriteGroup::~WriteGroup()
 {
-    if (!m_finished && m_db.inTransaction())
+    if (m_finished)
+        return;
+    if (m_db.inTransaction())
         m_db.rollback();
+    noteOutcome(true);
 }
 
 bool WriteGroup::run(std::string_view sql, std::initializer_list<db::Arg> args)
@@ -39,15 +44,26 @@ void WriteGroup::fail(std::string reason)
 bool WriteGroup::commit()
 {
     m_finished = true;
-    if (m_ok && m_db.commit())
+    if (m_ok && m_db.commit()) {
+        noteOutcome(false);
         return true;
+    }
     if (m_ok)
         m_reason = "commit: " + m_db.lastErrorMessage();
     if (m_db.inTransaction())
         m_db.rollback();
     foundation::log("write group rolled back: %@", {m_reason});
     m_ok = false;
+    noteOutcome(true);
     return false;
+}
+
+// Only the store's own groups reach the player's notice: a backup being
+// written has its own outcome to report.
+void WriteGroup::noteOutcome(bool rolledBack)
+{
+    if (m_db.path() == databasePath())
+        db::StoreRollbacks::note(rolledBack);
 }
 
 } // namespace store

@@ -28,10 +28,13 @@ public:
     void fail(std::string reason);
     bool ok() const { return m_ok; }
     // Commits when every statement succeeded, else rolls back and writes one
-    // log line; true when the group is stored.
+    // log line; true when the group is stored. A group of the store that is
+    // not stored, here or by never being committed, is noted for the player.
     bool commit();
 
 private:
+    void noteOutcome(bool rolledBack);
+
     db::Database& m_db;
     bool m_ok;
     bool m_finished = false;

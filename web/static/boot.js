@@ -47,46 +47,94 @@
   });
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
 
-  // Between hands: no alert or dialog open, and no save under way.
+  // Between hands: no alert or dialog open.
   function betweenHands() {
-    return !document.querySelector('.modal [role="alertdialog"], .modal [role="dialog"]') &&
-      root.getAttribute('data-sync') !== 'pending';
+    return !document.querySelector('.modal [role="alertdialog"], .modal [role="dialog"]');
   }
 
-  function whenBetweenHands(act) {
-    if (betweenHands()) { act(); return; }
-    var watcher = new MutationObserver(function () {
-      if (!betweenHands()) return;
+  // Every hand confirmed so far is in IndexedDB (or none was ever asked to be).
+  function saved() {
+    var sync = root.getAttribute('data-sync');
+    return sync === null || (sync === 'done' && root.getAttribute('data-synced') === root.getAttribute('data-sync-requested'));
+  }
+
+  // A tab that waits for the store, or has none, loses nothing by a reload.
+  function holdsStore() {
+    var store = root.getAttribute('data-store');
+    return store !== null && store !== 'locking' && store !== 'elsewhere';
+  }
+
+  function whenever(ready, act) {
+    if (ready()) { act(); return; }
+    var watcher = new MutationObserver(check);
+    function check() {
+      if (!ready()) return;
       watcher.disconnect();
+      document.removeEventListener('visibilitychange', check);
       act();
-    });
+    }
     watcher.observe(document.body, { childList: true, subtree: true });
-    watcher.observe(root, { attributes: true, attributeFilter: ['data-sync'] });
+    watcher.observe(root, { attributes: true, attributeFilter: ['data-sync', 'data-synced', 'data-sync-failures', 'data-store'] });
+    document.addEventListener('visibilitychange', check);
+  }
+
+  // The newest hand is saved before the page may reload: the save under way
+  // or one more try, and its answer either way (a save that fails may be
+  // tried again at once, so a failure counts even if a try follows it).
+  function whenSaved(act, failed) {
+    if (saved()) { act(); return; }
+    var failures = root.getAttribute('data-sync-failures');
+    dispatchEvent(new Event('tilewise-save-now'));
+    whenever(function () {
+      return saved() || root.getAttribute('data-sync-failures') !== failures;
+    }, function () {
+      if (saved()) act(); else failed();
+    });
   }
 
   function offer(worker) {
     var el = document.getElementById('update');
     if (!el || !el.hidden) return;
     el.textContent = '';
+    var said = document.createElement('span');
     var button = document.createElement('button');
     button.type = 'button';
     button.className = 'notice-action';
     button.textContent = '有新版本，重新載入？';
     button.addEventListener('click', function () {
       button.disabled = true;
-      whenBetweenHands(function () { worker.postMessage('take-over'); });
+      said.textContent = '';
+      whenever(betweenHands, function () {
+        whenSaved(function () { worker.postMessage('take-over'); }, function () {
+          // Reloading now would lose the hand: the player is told, and may
+          // ask again once the store saves.
+          said.textContent = '最新的紀錄未能儲存，重新載入會遺失它，所以暫不更新。';
+          button.disabled = false;
+        });
+      });
     });
+    el.appendChild(said);
     el.appendChild(button);
     el.hidden = false;
     root.setAttribute('data-update', 'offered');
   }
 
+  // The new build controls every tab at once. The tab in use reloads when
+  // no hand is open and the newest one is saved; a tab nobody looks at
+  // reloads once it is looked at, and meanwhile leaves the store to the tab
+  // in use (store.js).
   var reloading = false;
   navigator.serviceWorker.addEventListener('controllerchange', function () {
     if (reloading) return;
     reloading = true;
-    location.reload();
+    dispatchEvent(new Event('tilewise-new-build'));
+    whenever(function () {
+      return document.visibilityState === 'visible' && (!holdsStore() || (betweenHands() && saved()));
+    }, function () { location.reload(); });
   });
+  // Old builds' files are kept while a page of theirs is open; this page's
+  // start may be the moment the last of them went.
+  if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('sweep');
   navigator.serviceWorker.register('sw.js').then(function (registration) {
     if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
     registration.addEventListener('updatefound', function () {

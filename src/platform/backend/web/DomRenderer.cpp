@@ -255,6 +255,7 @@ void DomRenderer::describeTouchAreas(JsonText& batch)
 void DomRenderer::persistIfStoreWritten()
 {
     StorePages::reportDamage();
+    StorePages::reportRollbacks();
     unsigned long long writes = db::StoreWrites::count();
     if (writes == m_persistedWrites)
         return;

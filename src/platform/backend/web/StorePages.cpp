@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/PageTracking.h"
+#include "platform/db/StoreRollbacks.h"
 #include "platform/db/StoreWrites.h"
 #include "platform/foundation/DocumentsDirectory.h"
 
@@ -13,6 +14,7 @@ extern "C" {
 void tw_store_write_pages(const char* path, int pathLength, const std::uint32_t* pages, int count,
     const unsigned char* bytes, int pageSize, double fileSize);
 void tw_store_damaged();
+void tw_store_rolled_back(int rolledBack);
 }
 
 namespace backend {
@@ -53,6 +55,23 @@ void StorePages::reportDamage()
         return;
     reported = true;
     tw_store_damaged();
+}
+
+// A group rolled back in this event is reported even when a later one of
+// the same event was stored: the player's change did not all happen.
+void StorePages::reportRollbacks()
+{
+    static unsigned long long reported = 0;
+    static bool shown = false;
+    const unsigned long long count = db::StoreRollbacks::count();
+    if (count != reported) {
+        reported = count;
+        shown = true;
+        tw_store_rolled_back(1);
+    } else if (shown && !db::StoreRollbacks::newestRolledBack()) {
+        shown = false;
+        tw_store_rolled_back(0);
+    }
 }
 
 } // namespace backend

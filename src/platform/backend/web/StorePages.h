@@ -12,6 +12,9 @@ public:
     static void persist();
     // Once, when SQLite first found a store damaged.
     static void reportDamage();
+    // At the end of every event: whether a write group of the store was
+    // rolled back since the last report, or one was stored after it.
+    static void reportRollbacks();
 };
 
 } // namespace backend

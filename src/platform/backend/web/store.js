@@ -4,7 +4,10 @@
 // exactly the pages that whole write groups changed (StorePages.cpp); they go
 // to IndexedDB in one transaction with the file's size and a generation
 // number. A save counts only once that transaction completed, so a write cut
-// off midway leaves the previous generation whole.
+// off midway leaves the previous generation whole. A save that does not end
+// within its deadline is given up, reported and tried again; a save that
+// finds IndexedDB no longer holding what this page saved last (storage
+// cleared or the database deleted under the page) writes the whole file.
 //
 // Never lose the store: an instance that could not load what IndexedDB holds
 // never writes it back, a damaged store is never overwritten, and a second
@@ -32,6 +35,17 @@ mergeInto(LibraryManager.library, {
     pending: {},
     // Per path: the size the newest saved generation has.
     sizes: {},
+    // Per path: the generation of the head this page read or saved last.
+    heads: {},
+    // The newest generation any save has used, saved or not.
+    issued: 0,
+    // A save that has not ended by then is given up and tried again; the
+    // deadline doubles with each one given up in a row, so that a slow
+    // device's large save still gets to end.
+    deadline: 4000,
+    stalls: 0,
+    attempt: 0,
+    failures: 0,
     running: false,
     requested: 0,
     damagedBytes: null,
@@ -51,6 +65,9 @@ mergeInto(LibraryManager.library, {
       });
       addOnPostRun(function () { TWStore.started = true; });
       addEventListener('pagehide', function () { TWStore.leaving = true; TWStore.saveNow(); });
+      // The page's update offer (boot.js) asks for one more try before it
+      // reloads over a save that failed.
+      addEventListener('tilewise-save-now', function () { TWStore.retry(); });
       document.addEventListener('visibilitychange', function () {
         if (document.visibilityState === 'hidden') TWStore.saveNow();
       });
@@ -129,8 +146,8 @@ mergeInto(LibraryManager.library, {
       function opened(db) {
         // The browser may close the connection (storage cleared, disk
         // trouble); the next save opens a new one.
-        db.onclose = function () { if (TWStore.db === db) TWStore.db = null; };
-        db.onversionchange = function () { db.close(); if (TWStore.db === db) TWStore.db = null; };
+        db.onclose = function () { TWStore.lost(db, true); };
+        db.onversionchange = function () { db.close(); TWStore.lost(db, false); };
         finish(null, db);
       }
       // The page's first script (early.js) may have opened it already.
@@ -188,7 +205,9 @@ mergeInto(LibraryManager.library, {
           bytes.set(data.subarray(0, Math.min(data.length, head.size - at)), at);
         });
         TWStore.generation = Math.max(TWStore.generation, head.generation);
+        TWStore.issued = TWStore.generation;
         TWStore.sizes[path] = head.size;
+        TWStore.heads[path] = head.generation;
         return { path: path, bytes: bytes };
       });
     },
@@ -313,7 +332,11 @@ mergeInto(LibraryManager.library, {
 
     // Called by C++ with pages it lends for the call only.
     takePages: function (path, pagesPtr, count, bytesPtr, pageSize, size) {
-      if (TWStore.state !== 'loaded' && TWStore.state !== 'migrated') { TWStore.setSync('failed'); return; }
+      if (TWStore.state !== 'loaded' && TWStore.state !== 'migrated') {
+        TWStore.setSync('failed');
+        TWStore.noteFailure();
+        return;
+      }
       var entry = TWStore.pending[path] || (TWStore.pending[path] = { pages: new Map(), size: size });
       entry.size = size;
       entry.pageSize = pageSize;
@@ -369,7 +392,7 @@ mergeInto(LibraryManager.library, {
       var batch = TWStore.pending;
       TWStore.pending = {};
       var covers = TWStore.requested;
-      var generation = TWStore.generation + 1;
+      var generation = TWStore.issued = Math.max(TWStore.issued, TWStore.generation) + 1;
       var tx;
       try {
         tx = TWStore.db.transaction(['pages', 'heads'], 'readwrite');
@@ -384,40 +407,131 @@ mergeInto(LibraryManager.library, {
         TWStore.failed(batch, TWStore.reason(e), true);
         return;
       }
+      // Callbacks of a save given up at its deadline change nothing.
+      var attempt = ++TWStore.attempt;
+      var current = function () { return TWStore.attempt === attempt; };
       var firstError = null;
       function noteError(e) { if (!firstError) firstError = e.target.error; }
+      var written = {};
       try {
         var pages = tx.objectStore('pages'), heads = tx.objectStore('heads');
         Object.keys(batch).forEach(function (path) {
-          var entry = batch[path];
-          var pageSize = entry.pageSize || 4096;
-          entry.pages.forEach(function (data, page) {
-            pages.put({ generation: generation, data: data.buffer }, [path, page]).onerror = noteError;
-          });
-          // Pages past the end are dropped when the file got shorter.
-          var known = TWStore.sizes[path];
-          if (known === undefined || entry.size < known) {
-            var beyond = Math.ceil(entry.size / pageSize);
-            pages.delete(IDBKeyRange.bound([path, beyond], [path, Infinity])).onerror = noteError;
-          }
-          heads.put({ generation: generation, size: entry.size, pageSize: pageSize }, path).onerror = noteError;
+          // Pages alone are written only over the generation this page saved
+          // last; anything else (nothing, after storage was cleared) gets the
+          // whole file.
+          var stored = heads.get(path);
+          stored.onerror = noteError;
+          stored.onsuccess = function () {
+            var head = stored.result;
+            var known = TWStore.heads[path];
+            var whole = !head || known === undefined || head.generation !== known;
+            try {
+              written[path] = TWStore.putFile(pages, heads, path, batch[path], generation, whole, noteError);
+            } catch (e) {
+              firstError = firstError || e;
+              try { tx.abort(); } catch (ignored) {}
+            }
+          };
         });
       } catch (e) {
         firstError = firstError || e;
         try { tx.abort(); } catch (ignored) {}
       }
+      var limit = TWStore.deadline * Math.pow(2, Math.min(TWStore.stalls, 4));
+      var timer = setTimeout(function () {
+        if (!current()) return;
+        TWStore.attempt += 1;
+        TWStore.stalls += 1;
+        try { tx.abort(); } catch (ignored) {}
+        TWStore.failed(batch, 'stalled');
+        // Whatever kept this one from ending, the next try starts at once;
+        // one that still ends later is ordered before it by IndexedDB.
+        TWStore.save();
+      }, limit);
       tx.oncomplete = function () {
+        clearTimeout(timer);
+        if (!current()) return;
         TWStore.generation = generation;
-        Object.keys(batch).forEach(function (path) { TWStore.sizes[path] = batch[path].size; });
+        Object.keys(written).forEach(function (path) {
+          TWStore.sizes[path] = written[path];
+          TWStore.heads[path] = generation;
+        });
         TWStore.running = false;
+        TWStore.stalls = 0;
+        TWStore.reopens = 0;
         document.documentElement.setAttribute('data-synced', String(covers));
         if (Object.keys(TWStore.pending).length) { TWStore.running = true; TWStore.write(false); return; }
         TWStore.setSync('done');
         TWNotice.recovered('store');
       };
       tx.onabort = function () {
+        clearTimeout(timer);
+        if (!current()) return;
         TWStore.failed(batch, TWStore.reason(firstError || tx.error));
       };
+    },
+
+    // One file's part of a save: its changed pages, or every page it has
+    // now; then its head. Returns the size written.
+    putFile: function (pages, heads, path, entry, generation, whole, noteError) {
+      var pageSize = entry.pageSize || 4096;
+      var size = entry.size;
+      var changed = entry.pages;
+      if (whole) {
+        var bytes = null;
+        try { bytes = TWFiles.read(path); } catch (e) {}
+        if (bytes) {
+          size = bytes.length;
+          changed = new Map();
+          for (var page = 0; page * pageSize < size; ++page)
+            changed.set(page, bytes.slice(page * pageSize, (page + 1) * pageSize));
+        }
+      }
+      changed.forEach(function (data, page) {
+        pages.put({ generation: generation, data: data.buffer }, [path, page]).onerror = noteError;
+      });
+      // Pages past the end are dropped when the file got shorter.
+      var known = TWStore.sizes[path];
+      if (whole || known === undefined || size < known) {
+        var beyond = Math.ceil(size / pageSize);
+        pages.delete(IDBKeyRange.bound([path, beyond], [path, Infinity])).onerror = noteError;
+      }
+      heads.put({ generation: generation, size: size, pageSize: pageSize }, path).onerror = noteError;
+      return size;
+    },
+
+    // The connection is gone: the next save opens a new one and finds out
+    // whether IndexedDB still holds the store; if not, it writes it whole.
+    // One the browser closed (storage cleared, disk trouble) is followed by
+    // that save at once, before the player reloads. One given up for another
+    // page that deletes the database cannot save before the deletion: the
+    // player is told that the store is not on the device until the next save.
+    lost: function (db, closedByBrowser) {
+      if (TWStore.db !== db) return;
+      TWStore.db = null;
+      if (TWStore.leaving || (TWStore.state !== 'loaded' && TWStore.state !== 'migrated')) return;
+      Object.keys(TWStore.heads).forEach(function (path) {
+        if (!TWStore.pending[path])
+          TWStore.pending[path] = { pages: new Map(), size: TWStore.sizes[path] };
+      });
+      if (closedByBrowser) { TWStore.saveNow(); return; }
+      if (TWStore.running) return;
+      TWStore.setSync('failed');
+      TWStore.noteFailure();
+      TWNotice.failed('store', 'deleted');
+    },
+
+    // Asked for by the update offer: the pages still unsaved go now; with
+    // nothing that could be saved the answer is the failure it already had.
+    retry: function () {
+      if (TWStore.running) return;
+      if (Object.keys(TWStore.pending).length) { TWStore.saveNow(); return; }
+      if (document.documentElement.getAttribute('data-sync') === 'failed') TWStore.noteFailure();
+    },
+
+    noteFailure: function () {
+      TWStore.failures += 1;
+      document.documentElement.setAttribute('data-sync-failures', String(TWStore.failures));
     },
 
     // Pages of a failed save go back under any the player made since.
@@ -436,7 +550,23 @@ mergeInto(LibraryManager.library, {
       TWStore.running = false;
       console.warn('Tilewise: saving the store failed:', reason);
       TWStore.setSync('failed');
+      TWStore.noteFailure();
       TWNotice.failed('store', reason);
+      if (reason === 'closed') TWStore.reopenLater();
+    },
+
+    // A connection that could not be opened again (storage being cleared
+    // just then, say) is tried again by itself, less often each time.
+    reopens: 0,
+    reopenTimer: null,
+    reopenLater: function () {
+      if (TWStore.reopenTimer !== null || TWStore.leaving) return;
+      var wait = Math.min(60000, 1000 * Math.pow(2, TWStore.reopens));
+      TWStore.reopens += 1;
+      TWStore.reopenTimer = setTimeout(function () {
+        TWStore.reopenTimer = null;
+        TWStore.save();
+      }, wait);
     },
 
     // What a player is told of a failed save.
@@ -468,6 +598,11 @@ mergeInto(LibraryManager.library, {
   // an owner busy starting answer only later, the later of the two gives way
   // before it saved anything of its own and starts again. An owner that goes
   // says so, and the waiting tabs claim again.
+  //
+  // When a new build takes over, every tab reloads and the owner's lock is
+  // free for a moment: a waiting tab the player is not looking at then stands
+  // aside (it stops waiting, and reloads once it is looked at), so that the
+  // tab in use keeps the store.
   $TWLock__postset: 'TWLock.listen();',
   $TWLock: {
     name: 'tilewise-store',
@@ -481,25 +616,44 @@ mergeInto(LibraryManager.library, {
     onRefused: null,
     onGaveWay: null,
     timer: null,
+    held: false,
+    aside: false,
+    waiting: null,
 
     webLocks: function () { return !!(navigator.locks && navigator.locks.request); },
 
+    standAside: function () {
+      if (TWLock.held || TWLock.owner || TWLock.aside) return;
+      TWLock.aside = true;
+      TWLock.asking = false;
+      clearTimeout(TWLock.timer);
+      if (TWLock.waiting) TWLock.waiting.abort();
+    },
+
     take: function (granted, refused, gaveWay) {
       TWLock.listen();
+      addEventListener('tilewise-new-build', function () {
+        if (document.visibilityState === 'hidden') TWLock.standAside();
+      });
+      var owned = function () { TWLock.held = true; granted(); };
       if (TWLock.webLocks()) {
         var request = function (options) {
+          var waited = options.mode === 'exclusive' && !options.ifAvailable && typeof AbortController === 'function';
+          if (waited) { TWLock.waiting = new AbortController(); options.signal = TWLock.waiting.signal; }
           navigator.locks.request(TWLock.name, options, function (lock) {
             if (!lock) { refused(); request({ mode: 'exclusive' }); return undefined; }
-            granted();
+            // Granted as the stand-aside came: given back at once.
+            if (TWLock.aside) return undefined;
+            owned();
             return new Promise(function () {});
-          }).catch(function () { refused(); });
+          }).catch(function () { if (!TWLock.aside) refused(); });
         };
         // The page's first script (early.js) may have asked already.
         var early = window.tilewiseEarly && window.tilewiseEarly.lock;
         if (early) {
           window.tilewiseEarly.lock = null;
           early.then(function (answer) {
-            if (answer === 'granted') { granted(); return; }
+            if (answer === 'granted') { owned(); return; }
             refused();
             if (answer === 'refused') request({ mode: 'exclusive' });
           });
@@ -508,7 +662,7 @@ mergeInto(LibraryManager.library, {
         request({ mode: 'exclusive', ifAvailable: true });
         return;
       }
-      if (!TWLock.channel) { granted(); return; }
+      if (!TWLock.channel) { owned(); return; }
       TWLock.onGranted = granted;
       TWLock.onRefused = refused;
       TWLock.onGaveWay = gaveWay;
@@ -538,7 +692,7 @@ mergeInto(LibraryManager.library, {
           if (TWLock.asking) TWLock.lose();
           else if (TWLock.owner && TWLock.earlier(m, TWLock.me)) TWLock.giveWay();
         } else if (m.kind === 'released') {
-          if (!TWLock.owner && !TWLock.asking && TWLock.onGranted) TWLock.ask();
+          if (!TWLock.owner && !TWLock.asking && !TWLock.aside && TWLock.onGranted) TWLock.ask();
         }
       };
       // A page that goes stops answering before it says so.
@@ -586,9 +740,12 @@ mergeInto(LibraryManager.library, {
       memory: '此瀏覽器不讓 Tilewise 在裝置上保存紀錄，這次的紀錄只保留到關閉本頁為止。',
       damaged: '裝置上的紀錄檔已損壞，無法開啟。它不會被覆蓋：可以下載它，或把它另外保留並開始新的紀錄。',
       unsaved: '紀錄未能儲存到裝置：',
+      rolledBack: '剛才的變更未能記錄，畫面顯示的是裝置上已有的紀錄。',
       newVersion: '有新版本，重新載入？'
     },
     reasons: {
+      stalled: '瀏覽器沒有在時限內完成儲存，正在重試。',
+      deleted: '裝置上的紀錄被另一個頁面刪除了。下次記錄時會把整份紀錄再存一次。',
       full: '裝置的儲存空間已滿。下次記錄時會再試。',
       blocked: '瀏覽器封鎖了儲存空間。下次記錄時會再試。',
       closed: '瀏覽器關閉了儲存空間。下次記錄時會再試。'
@@ -627,6 +784,21 @@ mergeInto(LibraryManager.library, {
       else TWNotice.clear('unsaved');
     },
 
+    // A change the app could not record: shown over a failed save, never over
+    // what keeps the store from being used; once a later change was
+    // recorded, a failed save still failing shows again.
+    rolledBack: function (on) {
+      var kind = TWNotice.kind;
+      if (on) {
+        if (kind === null || kind === 'unsaved' || kind === 'rolledBack') TWNotice.show('rolledBack');
+        return;
+      }
+      if (kind !== 'rolledBack') return;
+      var left = Object.keys(TWNotice.failing);
+      if (left.length) TWNotice.show('unsaved', TWNotice.failing[left[0]]);
+      else TWNotice.clear('rolledBack');
+    },
+
     // Clears the notice only if it still reports `kind`.
     clear: function (kind) {
       var el = document.getElementById('notice');
@@ -643,6 +815,9 @@ mergeInto(LibraryManager.library, {
   tw_store_write_pages: function (path, pathLength, pages, count, bytes, pageSize, size) {
     TWStore.takePages(UTF8ToString(path, pathLength), pages, count, bytes, pageSize, size);
   },
+
+  tw_store_rolled_back__deps: ['$TWNotice'],
+  tw_store_rolled_back: function (rolledBack) { TWNotice.rolledBack(!!rolledBack); },
 
   // SQLite found the store damaged after the load: the file stays as stored.
   tw_store_damaged__deps: ['$TWStore', '$TWFiles'],
