@@ -72,18 +72,18 @@ TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
 }
 
 // Each wheel is 80 points wide; its mark sits at 64 + 75i, so the room left
-// of it is 64, 59, 54 and 49 points less a 1-point margin at the wheel's edge
-// and a 4-point gap before the mark (1 point before, where totals touched it).
+// of it is 64, 59, 54 and 49 points less a 2-point gap before the mark (the
+// room was 1 point either side, where a total could touch the mark).
 TEST_F(CounterLayoutTest, EachWheelLaysItsTotalsOutLeftOfItsSeatWindMark)
 {
-    const double widths[4] = {59, 54, 49, 44};
+    const double widths[4] = {62, 57, 52, 47};
     for (int i = 0; i < 4; ++i) {
         auto span = counter().pickerView()->titleSpan(i);
         ASSERT_TRUE(span) << i;
-        EXPECT_EQ(span->x, 1) << i;
+        EXPECT_EQ(span->x, 0) << i;
         EXPECT_EQ(span->width, widths[i]) << i;
         auto label = screenView().viewWithTag(1000 + i);
-        EXPECT_LE(80 * i + span->x + span->width, label->frame().x() - 4) << i;
+        EXPECT_LE(80 * i + span->x + span->width, label->frame().x() - 2) << i;
     }
     EXPECT_FALSE(counter().pickerView()->titleSpan(4));
 }

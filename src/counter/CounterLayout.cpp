@@ -102,9 +102,11 @@ void TilewiseViewController::keepTotalsClearOfSeatWinds()
     if (!m_pickerView || m_numPlayers <= 0)
         return;
     // One wheel per player, side by side across the picker.
-    constexpr double kMargin = 1;
-    // Clear space between the widest total and its mark, so they never touch.
-    constexpr double kGap = 4;
+    // The totals run from the wheel's edge to 2 points before the mark, so
+    // that a total filling its room never touches the mark; the last wheel's
+    // room (47 points) sets the one size all four draw their digits at.
+    constexpr double kMargin = 0;
+    constexpr double kGap = 2;
     const double width = m_pickerView->frame().width() / m_numPlayers;
     const double left = m_pickerView->frame().x();
     for (int c = 0; c < m_numPlayers; ++c) {
