@@ -167,22 +167,36 @@ TEST_F(CounterHandTest, CancelLeavesEverythingButTheHandFields)
               (std::array {3, 4, 7, 384, 128}));
 }
 
-TEST_F(CounterHandTest, AnIncompleteOrContradictorySelectionAsksNothing)
+// A fan with the players not chosen, or one player as winner and discarder,
+// says what to choose; the hand is neither valued nor stored.
+TEST_F(CounterHandTest, AnIncompleteOrContradictorySelectionSaysWhatIsMissing)
 {
     launch();
     auto& c = counter();
     struct Case {
         int winner, loser;
+        const char* says;
     };
-    for (const Case test : {Case {2, 2}, Case {-1, 1}, Case {1, -1}, Case {-1, -1}}) {
+    const Case cases[] = {
+        {2, 2, "玩家丙不能同時食糊又出銃：請在出銃改選出銃的玩家（自摸就選「自摸」）。"},
+        {-1, 1, "請在食糊選出食糊的玩家，然後按番數。"},
+        {1, -1, "請在出銃選出出銃的玩家（自摸就選「自摸」），然後按番數。"},
+        {-1, -1, "請先在食糊選出食糊的玩家，再在出銃選出出銃的玩家（自摸就選「自摸」），然後按番數。"},
+    };
+    for (const Case& test : cases) {
         c.segName()->setSelectedSegmentIndex(test.winner);
         c.segNameLoser()->setSelectedSegmentIndex(test.loser);
         ASSERT_TRUE(driver().tap(fanButton(9)));
+        auto alert = driver().currentAlert();
+        ASSERT_NE(alert, nullptr) << test.winner << "/" << test.loser;
+        EXPECT_EQ(alert->message(), test.says);
+        driver().answerAlert(0);
         EXPECT_EQ(driver().currentAlert(), nullptr);
         EXPECT_EQ((std::array {c.winIdx(), c.loserIdx(), c.multipler()}), (std::array {test.winner, test.loser, 9}));
         EXPECT_EQ((std::array {c.winScore(), c.loserScore()}), (std::array {0, 0}));
     }
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score"), 0);
+    EXPECT_EQ(totals(), (std::array {0, 0, 0, 0}));
 }
 
 TEST_F(CounterHandTest, NamesAppearLiterallyInTheAlert)

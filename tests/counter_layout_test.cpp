@@ -50,7 +50,7 @@ TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
         EXPECT_TRUE(sameRect(label->frame(), ui::Rect(xs[i], 119, 120, 16)));
         EXPECT_TRUE(sameRect(c.calcHistLblbRect(i, 12345, 119), label->frame()));
         EXPECT_EQ(label->text(), texts[i]);
-        EXPECT_EQ(label->textColor(), i == 0 ? TilewiseViewController::dealerMarkColor() : ui::Color::blackColor());
+        EXPECT_EQ(label->textColor(), i == 0 ? TilewiseViewController::dealerMarkColor() : TilewiseViewController::seatMarkColor());
         EXPECT_EQ(label->font().pointSize(), 16);
         EXPECT_EQ(label->backgroundColor(), ui::Color::clearColor());
     }
@@ -58,29 +58,51 @@ TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
     EXPECT_EQ(screenView().frame().height(), 460);
     EXPECT_TRUE(sameRect(c.bannerView_()->frame(), ui::Rect(0, 411, 320, 50)));
 
-    // Back to front: the layout's controls, the picker, the labels, the banner.
+    // Back to front: the layout's controls, the picker, the names along the
+    // wheels' top (they came between the picker and the labels so that a
+    // player finds their wheel by name), the labels, the banner.
     const auto& children = screenView().subviews();
-    ASSERT_GE(children.size(), 6u);
+    ASSERT_GE(children.size(), 10u);
     EXPECT_EQ(children.back(), c.bannerView_());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(children[children.size() - 5 + i]->tag(), 1000 + i);
-    EXPECT_EQ(children[children.size() - 6], c.pickerView());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(children[children.size() - 9 + i], c.wheelNames().at(static_cast<std::size_t>(i)));
+    EXPECT_EQ(children[children.size() - 10], c.pickerView());
 }
 
 // Each wheel is 80 points wide; its mark sits at 64 + 75i, so the room left
-// of it is 64, 59, 54 and 49 points less a 1-point margin either side.
+// of it is 64, 59, 54 and 49 points less a 2-point gap before the mark (the
+// room was 1 point either side, where a total could touch the mark).
 TEST_F(CounterLayoutTest, EachWheelLaysItsTotalsOutLeftOfItsSeatWindMark)
 {
     const double widths[4] = {62, 57, 52, 47};
     for (int i = 0; i < 4; ++i) {
         auto span = counter().pickerView()->titleSpan(i);
         ASSERT_TRUE(span) << i;
-        EXPECT_EQ(span->x, 1) << i;
+        EXPECT_EQ(span->x, 0) << i;
         EXPECT_EQ(span->width, widths[i]) << i;
         auto label = screenView().viewWithTag(1000 + i);
-        EXPECT_LE(80 * i + span->x + span->width, label->frame().x() - 1) << i;
+        EXPECT_LE(80 * i + span->x + span->width, label->frame().x() - 2) << i;
     }
     EXPECT_FALSE(counter().pickerView()->titleSpan(4));
+}
+
+// Each wheel carries its player's name along its top edge, inside its own
+// column, and the name follows the settings; a finger goes through to the wheel.
+TEST_F(CounterLayoutTest, EachWheelShowsItsPlayersName)
+{
+    auto& c = counter();
+    ASSERT_EQ(c.wheelNames().size(), 4u);
+    const char* names[4] = {"玩家甲", "玩家乙", "玩家丙", "玩家丁"};
+    for (int i = 0; i < 4; ++i) {
+        const auto& name = *c.wheelNames()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(name.text(), names[i]) << i;
+        EXPECT_EQ(name.frame(), ui::Rect(80 * i + 2, 49, 76, 15)) << i;
+        EXPECT_FALSE(name.isUserInteractionEnabled()) << i;
+        EXPECT_EQ(name.tag(), 0) << i;
+    }
+    EXPECT_EQ(screenView().hitTest(ui::Point{40, 55}), c.pickerView());
 }
 
 TEST_F(CounterLayoutTest, EveryControlFitsAbove460AndTagsAreUnique)

@@ -87,7 +87,7 @@ protected:
             shown.texts.push_back(label->text());
             if (label->textColor() == TilewiseViewController::dealerMarkColor())
                 shown.red = shown.red < 0 ? i : 99;
-            else if (!(label->textColor() == ui::Color::blackColor()))
+            else if (!(label->textColor() == TilewiseViewController::seatMarkColor()))
                 return {};
         }
         return shown;

@@ -260,7 +260,7 @@ TEST_F(RecordsTest, ATapSelectsNothingAndASwipeOpensTheEditorOnTheHand)
     for (int fan = 1; fan <= 12; ++fan) {
         SCOPED_TRACE(fan);
         EXPECT_EQ(editorFanButton(editor, fan).isHighlighted(), fan == 6);
-        EXPECT_EQ(editorFanButton(editor, fan).backgroundColor() == ui::Color::blueColor(), fan == 6);
+        EXPECT_EQ(editorFanButton(editor, fan).backgroundColor() == EditRecordViewCtrl::chosenFanColor(), fan == 6);
         // The marked fan shows its highlighted look; on the blue its title is white.
         EXPECT_EQ(editorFanButton(editor, fan).isHighlighted() &&
                       editorFanButton(editor, fan).titleColorForState(ui::ControlState::Highlighted) ==

@@ -9,6 +9,7 @@
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -61,10 +62,70 @@ TEST_F(ScreenTest, TheCounterViewTakesTheDisplaysHeightButNeverLessThanItsLayout
         auto gradient = std::dynamic_pointer_cast<ui::GradientLayer>(screenView().layer().sublayers().front());
         ASSERT_TRUE(gradient);
         EXPECT_EQ(gradient->frame(), ui::Rect(0, 0, 320, c.height));
-        // The controls stay where the layout puts them, at the top.
+        // The controls at the top stay where the layout puts them; the fans
+        // below grow down to 5 points above the banner, as at the layout's height.
         EXPECT_EQ(counter().btnDice()->frame().y(), 6);
-        EXPECT_EQ(fanButton(12).frame().maxY(), 406);
+        EXPECT_DOUBLE_EQ(fanButton(12).frame().maxY(), c.height - 54);
     }
+}
+
+// Phones as the browser shows them (height in points, CSS pixels a point):
+// the rows of names and of hand kinds reach 44 pixels as drawn, the fans take
+// what is left above the banner, and nothing overlaps. Expected sizes are
+// worked by hand: at 390×844 a point is 1.21875 pixels, 44 pixels are 36.1
+// points, rounded up to 36.5; the display is 844 / 1.21875 = 692.5 points.
+TEST_F(ScreenTest, TheRowsUnderTheWheelsTakeAFingersHeightAndTheFansTheRest)
+{
+    struct Case {
+        double height, perPoint;
+        double nameRow, kindRow, fanRow;
+    };
+    // Extra over 460: 108, 109.2, 232.5, 250.7; the rows want (row - 26) * 2 + (row - 25).
+    const Case cases[] = {
+        {568, 1, 44, 44, (108 - 55) / 2.0 + 46},
+        {667 / (375 / 320.0), 375 / 320.0, 38, 38, (667 / (375 / 320.0) - 460 - 37) / 2 + 46},
+        {844 / 1.21875, 1.21875, 36.5, 36.5, (844 / 1.21875 - 460 - 32.5) / 2 + 46},
+        {915 / 1.2875, 1.2875, 34.5, 34.5, (915 / 1.2875 - 460 - 26.5) / 2 + 46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        ui::Screen::setPixelsPerPoint(c.perPoint);
+        launchOn(c.height);
+        auto& k = counter();
+        EXPECT_DOUBLE_EQ(k.segName()->frame().height(), c.nameRow);
+        EXPECT_DOUBLE_EQ(k.segNameLoser()->frame().height(), c.nameRow);
+        EXPECT_GE(k.segName()->frame().height() * c.perPoint, 44);
+        for (const auto& kind : {k.btnDraw(), k.btnFalseWin(), k.btnPaid(), k.btnUndo()}) {
+            EXPECT_DOUBLE_EQ(kind->frame().height(), c.kindRow);
+            EXPECT_GE(kind->frame().height() * c.perPoint, 44);
+            EXPECT_DOUBLE_EQ(kind->frame().y(), k.segNameLoser()->frame().maxY() + 2);
+        }
+        EXPECT_DOUBLE_EQ(k.segNameLoser()->frame().y(), k.segName()->frame().maxY() + 2);
+        for (int tag = 1; tag <= 12; ++tag) {
+            EXPECT_NEAR(fanButton(tag).frame().height(), c.fanRow, 1e-9) << tag;
+            EXPECT_GE(fanButton(tag).frame().y(), k.btnDraw()->frame().maxY()) << tag;
+        }
+        EXPECT_DOUBLE_EQ(fanButton(7).frame().y(), fanButton(1).frame().maxY() + 4);
+        EXPECT_NEAR(fanButton(12).frame().maxY(), c.height - 54, 1e-9);
+        EXPECT_LT(fanButton(12).frame().maxY(), k.bannerView_()->frame().y());
+    }
+    ui::Screen::setPixelsPerPoint(1);
+}
+
+// A turn to a short display and back lays the rows out again: at the
+// layout's height they stand where the layout puts them.
+TEST_F(ScreenTest, TheRowsUnderTheWheelsFollowARotation)
+{
+    launchOn(692);
+    ui::Screen::setMainScreenSize(ui::Size{320, 390});
+    ui::FittedScreens::refit(*launched().window);
+    EXPECT_EQ(counter().segName()->frame(), ui::Rect(40, 227, 276, 26));
+    EXPECT_EQ(counter().btnUndo()->frame(), ui::Rect(256, 283, 60, 25));
+    EXPECT_EQ(fanButton(7).frame(), ui::Rect(4, 360, 48, 46));
+    ui::Screen::setMainScreenSize(ui::Size{320, 692});
+    ui::FittedScreens::refit(*launched().window);
+    EXPECT_EQ(counter().segName()->frame().height(), 44);
+    EXPECT_EQ(fanButton(12).frame().maxY(), 692 - 54);
 }
 
 TEST_F(ScreenTest, WithoutAKnownDisplayTheLayoutsSizesStand)
@@ -131,7 +192,7 @@ TEST_F(ScreenTest, EveryScreenShownFollowsTheDisplaysNewHeight)
         EXPECT_EQ(screenView().frame(), ui::Rect(0, 0, 320, c.height));
         EXPECT_EQ(counter().bannerView_()->frame(), ui::Rect(0, c.height - 49, 320, 50));
         EXPECT_EQ(screenView().layer().sublayers().front()->frame(), ui::Rect(0, 0, 320, c.height));
-        EXPECT_EQ(fanButton(12).frame().maxY(), 406);
+        EXPECT_DOUBLE_EQ(fanButton(12).frame().maxY(), c.height - 54);
         expectCovers(*list.view(), "record list");
         EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, c.height - 50));
         for (const auto& child : list.view()->subviews()) {

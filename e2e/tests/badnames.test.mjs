@@ -28,11 +28,14 @@ async function confirmNames(page, name0) {
 
 const segment = (page, outletName, index) => outlet(page, outletName).getByRole('radio').nth(index);
 
-// The segment's text is cut with an ellipsis inside its own width.
+// The segment's text is cut with an ellipsis inside its own width, by the
+// box its title stands in (a tall segment lets that box wrap to two lines).
 async function ellipsis(locator) {
   return locator.evaluate((el) => {
-    const style = getComputedStyle(el);
-    return { cut: el.scrollWidth > el.clientWidth, textOverflow: style.textOverflow, width: el.getBoundingClientRect().width };
+    const title = el.querySelector('.sgt') || el;
+    const style = getComputedStyle(title);
+    return { cut: title.scrollWidth > title.clientWidth || title.scrollHeight > title.clientHeight + 1,
+      textOverflow: style.textOverflow, width: el.getBoundingClientRect().width };
   });
 }
 

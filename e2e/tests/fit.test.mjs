@@ -12,12 +12,15 @@ import {
 // The phones the app is tried on, with the scale each must show it at:
 // 320 points across the width in portrait; one pixel a point in landscape,
 // where the screens are taller than the viewport and scroll.
+// The fans' rows start under three rows (names, names, hand kinds) of a
+// finger's 44 pixels in points, rounded up to half a point, 2 points apart from
+// 227; the two fan rows share what is left down to 54 points above the foot.
 const phones = [
-  { width: 320, height: 568, scale: 1, left: 0 },
-  { width: 375, height: 667, scale: 375 / 320, left: 0 },
-  { width: 390, height: 844, scale: 1.21875, left: 0 },
-  { width: 412, height: 915, scale: 1.2875, left: 0 },
-  { width: 844, height: 390, scale: 1, left: (844 - 320) / 2 },
+  { width: 320, height: 568, scale: 1, left: 0, fanY: 227 + 3 * 44 + 6, fanH: (568 - 460 - 55) / 2 + 46 },
+  { width: 375, height: 667, scale: 375 / 320, left: 0, fanY: 227 + 3 * 38 + 6, fanH: (667 * 320 / 375 - 460 - 37) / 2 + 46 },
+  { width: 390, height: 844, scale: 1.21875, left: 0, fanY: 227 + 3 * 36.5 + 6, fanH: (844 / 1.21875 - 460 - 32.5) / 2 + 46 },
+  { width: 412, height: 915, scale: 1.2875, left: 0, fanY: 227 + 3 * 34.5 + 6, fanH: (915 / 1.2875 - 460 - 26.5) / 2 + 46 },
+  { width: 844, height: 390, scale: 1, left: (844 - 320) / 2, fanY: 310, fanH: 46 },
 ];
 
 const phoneOf = ({ width, height }, extra = {}) =>
@@ -64,12 +67,13 @@ test('at every phone size 320 points span the width, and every screen\'s buttons
     near(view.x, size.left, `${where} window x`);
     near(view.width, 320 * s, `${where} window width`);
     if (size.width < size.height) near(view.width, size.width, `${where} spans the width`);
-    // The 3-fan button's layout frame is (108, 310, 48, 46) points.
+    // The 3-fan button's layout frame is (108, 310, 48, 46) points; a taller
+    // display moves it down under taller rows and grows it (fanY, fanH above).
     const fan = await page.locator('.window [data-tag="3"]').boundingBox();
     near(fan.x, size.left + 108 * s, `${where} fan x`);
-    near(fan.y, 310 * s, `${where} fan y`);
+    near(fan.y, size.fanY * s, `${where} fan y`);
     near(fan.width, 48 * s, `${where} fan width`);
-    near(fan.height, 46 * s, `${where} fan height`);
+    near(fan.height, size.fanH * s, `${where} fan height`);
     assert.equal(await pageOverflow(page), 0, where);
 
     await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
@@ -288,9 +292,13 @@ test('with a 24-px minimum font the segment titles end in an ellipsis and every 
   const context = await largeTextBrowser(t, 24);
   const { page, problems } = await openApp(context, server.url);
   const segments = page.locator('.window .sg');
+  // A segment's title stands in its own box (which a tall segment lets wrap
+  // to a second line): that box is what cuts it, across or below.
   const looks = await segments.evaluateAll((all) => all.map((b) => {
-    const cs = getComputedStyle(b), r = b.getBoundingClientRect(), p = b.parentElement.getBoundingClientRect();
-    return { size: parseFloat(cs.fontSize), ellipsis: cs.textOverflow === 'ellipsis', clipped: b.scrollWidth > b.clientWidth,
+    const t = b.querySelector('.sgt') || b;
+    const cs = getComputedStyle(t), r = b.getBoundingClientRect(), p = b.parentElement.getBoundingClientRect();
+    return { size: parseFloat(cs.fontSize), ellipsis: cs.textOverflow === 'ellipsis',
+      clipped: t.scrollWidth > t.clientWidth || t.scrollHeight > t.clientHeight + 1,
       within: r.left >= p.left - 0.5 && r.right <= p.right + 0.5 };
   }));
   assert.ok(looks.length >= 9);

@@ -19,7 +19,17 @@ void showWind(const std::shared_ptr<ui::Button>& button, const char* name, int w
 
 } // namespace
 
-ui::Color TilewiseViewController::dealerMarkColor() { return ui::Color::colorWithRed(0xc0 / 255.0, 0, 0, 1); }
+// Under a dark colour scheme the wheels turn dark and the marks light.
+ui::Color TilewiseViewController::dealerMarkColor()
+{
+    return ui::Color::colorWithRed(0xc0 / 255.0, 0, 0, 1)
+        .withDark(ui::Color::colorWithRed(1, 0x7b / 255.0, 0x7b / 255.0, 1));
+}
+
+ui::Color TilewiseViewController::seatMarkColor()
+{
+    return ui::Color::blackColor().withDark(ui::Color::colorWithRed(0xf2 / 255.0, 0xf2 / 255.0, 0xf2 / 255.0, 1));
+}
 
 void TilewiseViewController::doIncWind()
 {
@@ -48,7 +58,7 @@ void TilewiseViewController::doUpdateJongLbl()
         if (!label)
             continue;
         label->setText(Common::intToWind((i - m_jong + 4) % 4));
-        label->setTextColor(i == m_jong ? dealerMarkColor() : ui::Color::blackColor());
+        label->setTextColor(i == m_jong ? dealerMarkColor() : seatMarkColor());
     }
 }
 

@@ -22,6 +22,7 @@ namespace {
 constexpr const char* kHandAlertTitle = "點數";
 constexpr const char* kPaidAlertTitle = "包";
 constexpr const char* kMinimumAlertTitle = "起糊";
+constexpr const char* kChooseAlertTitle = "揀玩家";
 
 } // namespace
 
@@ -36,8 +37,12 @@ void TilewiseViewController::enterHand(int fan)
     m_winIdx = m_segName ? m_segName->selectedSegmentIndex() : -1;
     m_loserIdx = m_segNameLoser ? m_segNameLoser->selectedSegmentIndex() : -1;
     m_multipler = fan;
-    if (m_winIdx < 0 || m_loserIdx < 0 || m_winIdx == m_loserIdx)
+    // A fan tapped before the players are chosen says what to choose, so a
+    // table never wonders whether the tap was taken.
+    if (const std::string missing = missingChoice(); !missing.empty()) {
+        showPrompt(ui::AlertView::create(kChooseAlertTitle, missing, this, "確定"), kChoosePlayersPrompt);
         return;
+    }
     if (m_paid && m_loserIdx == 4) {
         ui::AlertView::create(kPaidAlertTitle, "包自摸：請在出銃選出包的玩家", this, "確定")->show();
         return;
@@ -62,6 +67,22 @@ void TilewiseViewController::enterHand(int fan)
     showPrompt(ui::AlertView::create(kHandAlertTitle, message, this, "取消點數", std::string("確定")), kHandPrompt);
 }
 
+std::string TilewiseViewController::missingChoice() const
+{
+    if (m_winIdx < 0 && m_loserIdx < 0)
+        return "請先在食糊選出食糊的玩家，再在出銃選出出銃的玩家（自摸就選「自摸」），然後按番數。";
+    if (m_winIdx < 0)
+        return "請在食糊選出食糊的玩家，然後按番數。";
+    if (m_loserIdx < 0)
+        return "請在出銃選出出銃的玩家（自摸就選「自摸」），然後按番數。";
+    if (m_winIdx == m_loserIdx) {
+        const auto names = playerNames();
+        const std::string who = m_winIdx < 4 ? names[static_cast<std::size_t>(m_winIdx)] : std::string();
+        return who + "不能同時食糊又出銃：請在出銃改選出銃的玩家（自摸就選「自摸」）。";
+    }
+    return {};
+}
+
 void TilewiseViewController::showPrompt(const std::shared_ptr<ui::AlertView>& alert, PromptTag tag)
 {
     alert->setTag(tag);
@@ -83,6 +104,8 @@ void TilewiseViewController::clickedButtonAtIndex(ui::AlertView& alertView, int 
         break;
     case kResetPrompt:
         doReset();
+        break;
+    case kChoosePlayersPrompt: // told what to choose; nothing to do
         break;
     default:
         break;

@@ -8,10 +8,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "scoring/Common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -55,7 +58,7 @@ void TilewiseViewController::placePickerAndLabels()
     for (int i = 0; i < m_numPlayers; ++i) {
         auto label = ui::Label::create(calcHistLblbRect(i, 0, 119));
         screen->addSubview(label);
-        label->setTextColor(ui::Color::blackColor());
+        label->setTextColor(seatMarkColor());
         label->setText(Common::intToWind(i));
         if (i == 0)
             label->setTextColor(dealerMarkColor());
@@ -63,7 +66,33 @@ void TilewiseViewController::placePickerAndLabels()
         label->setFont(ui::Font::systemFontOfSize(16));
         label->setTag(1000 + i);
     }
+    // The seat winds move at every change of deal; the names stay, so a
+    // player finds their wheel by name. They lie over the wheel's top edge
+    // and let a finger through to the wheel.
+    m_wheelNames.clear();
+    if (m_pickerView && m_numPlayers > 0) {
+        const ui::Rect picker = m_pickerView->frame();
+        const double width = picker.width() / m_numPlayers;
+        for (int i = 0; i < m_numPlayers; ++i) {
+            auto name = ui::Label::create(ui::Rect(picker.x() + width * i + 2, picker.y() + 1, width - 4, 15));
+            name->setFont(ui::Font::boldSystemFontOfSize(12));
+            name->setTextAlignment(ui::TextAlignment::Center);
+            name->setTextColor(ui::Color::colorWithRed(0x1c / 255.0, 0x5e / 255.0, 0x33 / 255.0, 1)
+                                   .withDark(ui::Color::colorWithRed(0x8f / 255.0, 0xd1 / 255.0, 0x9e / 255.0, 1)));
+            name->setBackgroundColor(ui::Color::colorWithRed(0xf4 / 255.0, 0xf4 / 255.0, 0xf0 / 255.0, 1)
+                                         .withDark(ui::Color::colorWithRed(0x1c / 255.0, 0x1c / 255.0, 0x1e / 255.0, 1)));
+            name->setUserInteractionEnabled(false);
+            screen->insertSubview(name, screen->subviews().size() - static_cast<std::size_t>(m_numPlayers));
+            m_wheelNames.push_back(name);
+        }
+    }
     keepTotalsClearOfSeatWinds();
+}
+
+void TilewiseViewController::showNamesOnWheels()
+{
+    for (std::size_t i = 0; i < m_wheelNames.size(); ++i)
+        m_wheelNames[i]->setText(i < m_ar_Name.size() ? m_ar_Name[i] : std::string());
 }
 
 // The seat-wind marks sit over the wheels' centre band, at the left of their
@@ -73,15 +102,78 @@ void TilewiseViewController::keepTotalsClearOfSeatWinds()
     if (!m_pickerView || m_numPlayers <= 0)
         return;
     // One wheel per player, side by side across the picker.
-    constexpr double kMargin = 1;
+    // The totals run from the wheel's edge to 2 points before the mark, so
+    // that a total filling its room never touches the mark; the last wheel's
+    // room (47 points) sets the one size all four draw their digits at.
+    constexpr double kMargin = 0;
+    constexpr double kGap = 2;
     const double width = m_pickerView->frame().width() / m_numPlayers;
     const double left = m_pickerView->frame().x();
     for (int c = 0; c < m_numPlayers; ++c) {
         double wheelLeft = left + width * c;
         double markLeft = calcHistLblbRect(c, 0, 119).x();
-        double room = std::clamp(markLeft - wheelLeft, 0.0, width) - 2 * kMargin;
+        double room = std::clamp(markLeft - wheelLeft, 0.0, width) - kMargin - kGap;
         m_pickerView->setTitleSpan(c, {kMargin, std::max(room, 0.0)});
     }
+}
+
+namespace {
+
+// The layout's own rows under the wheels, at its height of 460 points.
+constexpr double kLayoutHeight = 460;
+constexpr double kNamesTop = 227;
+constexpr double kNameRow = 26;
+constexpr double kKindRow = 25;
+constexpr double kFanRow = 46;
+constexpr double kRowGap = 2;
+constexpr double kFanGap = 4;
+// A finger's height, in the display's own pixels.
+constexpr double kFingerPixels = 44;
+
+void setTop(const std::shared_ptr<ui::View>& view, double y, double height)
+{
+    if (!view)
+        return;
+    ui::Rect frame = view->frame();
+    view->setFrame(ui::Rect(frame.x(), y, frame.width(), height));
+}
+
+} // namespace
+
+// A taller display gives its extra height first to the two rows of names and
+// the row of hand kinds, until each is a finger's height as drawn, and the
+// rest to the two rows of fans; at the layout's own height nothing moves.
+void TilewiseViewController::layOutControlsToHeight()
+{
+    auto screen = view();
+    if (!screen)
+        return;
+    const double extra = std::max(0.0, screen->frame().height() - kLayoutHeight);
+    const double perPoint = ui::Screen::pixelsPerPoint() > 0 ? ui::Screen::pixelsPerPoint() : 1;
+    // Rounded up to half a point, so that the row is never a hair short.
+    const double finger = std::ceil(kFingerPixels / perPoint * 2) / 2;
+    const double wanted = std::max(0.0, finger - kNameRow) * 2 + std::max(0.0, finger - kKindRow);
+    const double share = wanted > 0 ? std::min(1.0, extra / wanted) : 0;
+    const double nameRow = kNameRow + std::max(0.0, finger - kNameRow) * share;
+    const double kindRow = kKindRow + std::max(0.0, finger - kKindRow) * share;
+    const double fanRow = kFanRow + std::max(0.0, extra - wanted) / 2;
+
+    const double winnerTop = kNamesTop;
+    const double loserTop = winnerTop + nameRow + kRowGap;
+    const double kindTop = loserTop + nameRow + kRowGap;
+    const double fanTop = kindTop + kindRow + kRowGap;
+    setTop(m_segName, winnerTop, nameRow);
+    setTop(m_segNameLoser, loserTop, nameRow);
+    // The captions before the two rows of names stand level with them.
+    for (const auto& child : screen->subviews()) {
+        auto caption = std::dynamic_pointer_cast<ui::Label>(child);
+        if (caption && caption->frame().x() < 40 && (caption->text() == "食糊" || caption->text() == "出銃"))
+            setTop(caption, caption->text() == "食糊" ? winnerTop : loserTop, nameRow);
+    }
+    for (const auto& kind : {m_btnDraw, m_btnFalseWin, m_btnPaid, m_btnOtherFan, m_btnUndo})
+        setTop(kind, kindTop, kindRow);
+    for (int tag = 1; tag <= 12; ++tag)
+        setTop(screen->viewWithTag(tag), tag <= 6 ? fanTop : fanTop + fanRow + kFanGap, fanRow);
 }
 
 void TilewiseViewController::styleFanButtons()

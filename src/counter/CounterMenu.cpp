@@ -40,7 +40,7 @@ void markDealerZero(ui::View& root)
 {
     for (int i = 0; i < 4; ++i) {
         if (auto label = std::dynamic_pointer_cast<ui::Label>(root.viewWithTag(1000 + i)))
-            label->setTextColor(i == 0 ? TilewiseViewController::dealerMarkColor() : ui::Color::blackColor());
+            label->setTextColor(i == 0 ? TilewiseViewController::dealerMarkColor() : TilewiseViewController::seatMarkColor());
     }
 }
 

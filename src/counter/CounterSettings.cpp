@@ -123,6 +123,7 @@ void TilewiseViewController::doUpdateSettingFromSettingView()
     storeNamePreferences(names);
     // The names a reset archives the game under.
     m_ar_Name.assign(names.begin(), names.end());
+    showNamesOnWheels();
     const rules::RuleSet inForce =
         m_db && m_db->isOpen() ? rules::ruleSetInForce(*m_db, m_gameId) : rules::RuleSet {};
     const rules::RuleSet chosenRules = screen.chosenRuleSet();

@@ -13,6 +13,7 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -113,6 +114,9 @@ void TilewiseViewController::viewDidLoad()
     styleFanButtons();
     styleActionButtons();
     insertBackgroundGradient();
+    layOutControlsToHeight();
+    if (auto screen = view())
+        ui::FittedScreens::whenRefitted(*screen, [this] { layOutControlsToHeight(); });
     foundation::log("gened. %@", {m_gameId});
     resumeGame();
     doUpdatePickerFromSql();
@@ -134,6 +138,7 @@ void TilewiseViewController::showPlayerNames()
     }
     if (m_segNameLoser)
         m_segNameLoser->setTitle("自摸", 4);
+    showNamesOnWheels();
 }
 
 void TilewiseViewController::writeFirstNamesSnapshot()

@@ -50,6 +50,8 @@ public:
     static std::string generateUuidString();
     // The dealer's seat mark: red, dark enough to read on the wheels behind it.
     static ui::Color dealerMarkColor();
+    // The other seat winds' colour: black, light on a dark scheme's wheels.
+    static ui::Color seatMarkColor();
 
     // Load and game state.
     void viewDidLoad() override;
@@ -158,6 +160,7 @@ public:
     int numPlayers() const { return m_numPlayers; }
     const std::vector<PickerRowList>& ar_pickerData() const { return m_ar_pickerData; }
     const std::vector<std::string>& ar_Name() const { return m_ar_Name; }
+    const std::vector<std::shared_ptr<ui::Label>>& wheelNames() const { return m_wheelNames; }
     int winIdx() const { return m_winIdx; }
     int loserIdx() const { return m_loserIdx; }
     int winScore() const { return m_winScore; }
@@ -179,6 +182,10 @@ private:
     // Pieces of the load, in the order the load runs them.
     void placePickerAndLabels();
     void keepTotalsClearOfSeatWinds();
+    // The controls under the wheels, laid out to the view's height.
+    void layOutControlsToHeight();
+    // Each player's name along the top of their wheel, from m_ar_Name.
+    void showNamesOnWheels();
     void showPlayerNames();
     void styleFanButtons();
     void styleActionButtons();
@@ -210,6 +217,7 @@ private:
         kResetPrompt,
         kMenuSheet,
         kOtherFanSheet,
+        kChoosePlayersPrompt,
     };
     static void showPrompt(const std::shared_ptr<ui::AlertView>& alert, PromptTag tag);
     static constexpr const char* kDrawAlertTitle = "流局";
@@ -221,6 +229,9 @@ private:
     std::array<int, 4> storedTotals() const;
     // Values the hand of the selections and that fan, and asks to confirm it.
     void enterHand(int fan);
+    // What the selections still lack for a fan to mean a hand; empty when
+    // they name a winner and a different discarder (or 自摸).
+    std::string missingChoice() const;
     void doUndo();
     void setPaid(bool on);
     // The other-fan sheet's answer.
@@ -258,6 +269,8 @@ private:
     int m_numPlayers = 0;
     std::vector<PickerRowList> m_ar_pickerData;
     std::vector<std::string> m_ar_Name;
+    // No tags: the screen's tags are the fans' and the seat winds'.
+    std::vector<std::shared_ptr<ui::Label>> m_wheelNames;
     int m_winIdx = 0;
     int m_loserIdx = 0;
     int m_winScore = 0;

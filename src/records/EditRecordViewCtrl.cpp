@@ -144,13 +144,20 @@ void EditRecordViewCtrl::hideHandControls()
     }
 }
 
+// Pure blue in light surroundings; a deep blue in dark ones, where pure blue
+// glares, still 10:1 behind the white title.
+ui::Color EditRecordViewCtrl::chosenFanColor()
+{
+    return ui::Color::blueColor().withDark(ui::Color::colorWithRed(0x1e / 255.0, 0x3a / 255.0, 0x8a / 255.0, 1));
+}
+
 // The stored fan's button stays marked for as long as the editor is open.
 void EditRecordViewCtrl::markFanButton(int fan)
 {
     if (fan < 1 || fan > 12)
         return;
     if (auto button = std::dynamic_pointer_cast<ui::Button>(view()->viewWithTag(fan))) {
-        button->setBackgroundColor(ui::Color::blueColor());
+        button->setBackgroundColor(chosenFanColor());
         // Black on the blue would barely read; white does.
         button->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Highlighted);
         button->setHighlighted(true);

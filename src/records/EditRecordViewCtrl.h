@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/ViewController.h"
 
 #include <array>
@@ -28,6 +29,8 @@ class RecordsDelegate;
 class EditRecordViewCtrl : public ui::ViewController, public ui::AlertViewDelegate {
 public:
     EditRecordViewCtrl();
+    // The stored fan's mark.
+    static ui::Color chosenFanColor();
     ~EditRecordViewCtrl() override;
 
     // Before the view loads.

@@ -16,6 +16,7 @@ namespace {
 struct Fitted {
     std::weak_ptr<View> view;
     double layoutHeight;
+    std::function<void()> relayout;
 };
 
 std::vector<Fitted>& fitted()
@@ -24,9 +25,9 @@ std::vector<Fitted>& fitted()
     return screens;
 }
 
-const Fitted* findFitted(const View& view)
+Fitted* findFitted(const View& view)
 {
-    for (const auto& screen : fitted()) {
+    for (auto& screen : fitted()) {
         if (screen.view.lock().get() == &view)
             return &screen;
     }
@@ -88,8 +89,14 @@ void FittedScreens::fit(View& root)
     auto& screens = fitted();
     std::erase_if(screens, [](const Fitted& screen) { return screen.view.expired(); });
     double layoutHeight = root.frame().height();
-    screens.push_back(Fitted{root.weak_from_this(), layoutHeight});
+    screens.push_back(Fitted{root.weak_from_this(), layoutHeight, {}});
     fitTo(root, Screen::fittedHeight(layoutHeight));
+}
+
+void FittedScreens::whenRefitted(View& root, std::function<void()> relayout)
+{
+    if (Fitted* screen = findFitted(root))
+        screen->relayout = std::move(relayout);
 }
 
 void FittedScreens::refit(Window& window)
@@ -105,8 +112,11 @@ void FittedScreens::refit(Window& window)
     // Copied first: a fitted screen's owner may build another while it is told.
     std::vector<Fitted> screens = fitted();
     for (const auto& screen : screens) {
-        if (auto view = screen.view.lock())
+        if (auto view = screen.view.lock()) {
             fitTo(*view, Screen::fittedHeight(screen.layoutHeight));
+            if (screen.relayout)
+                screen.relayout();
+        }
     }
 }
 

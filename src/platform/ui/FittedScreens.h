@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -15,6 +16,10 @@ class FittedScreens {
 public:
     // Right after the layout is built, before its owner sees the view.
     static void fit(View& root);
+
+    // A fitted screen that lays its controls out to its height is told after
+    // every later fit, once its frame is the new display's.
+    static void whenRefitted(View& root, std::function<void()> relayout);
 
     // After the main screen's size changed: the window and every fitted
     // screen still alive take the new display's height.

@@ -97,6 +97,8 @@ void DomRenderer::viewportChanged()
     auto& application = ui::Application::shared();
     if (viewport.height > 0 && ui::Screen::mainScreenSize() != fit.size) {
         ui::Screen::setMainScreenSize(fit.size);
+        // Screens that lay themselves out in the finger's terms read the new scale.
+        ui::Screen::setPixelsPerPoint(fit.scale);
         if (ui::Window* window = application.keyWindow())
             ui::FittedScreens::refit(*window);
     }

@@ -314,7 +314,16 @@ mergeInto(LibraryManager.library, {
         }
         segs = el.querySelectorAll(':scope > .sg');
         segs.forEach(function (b, i) {
-          b.textContent = op.segs[i];
+          // The title in its own box, so that a tall segment can give a
+          // long name a second line before it cuts it.
+          var t = b.firstElementChild;
+          if (!t || t.className !== 'sgt') {
+            b.textContent = '';
+            t = document.createElement('span');
+            t.className = 'sgt';
+            b.appendChild(t);
+          }
+          if (t.textContent !== op.segs[i]) t.textContent = op.segs[i];
           b.style.width = (100 / n) + '%';
           b.style.left = (100 * i / n) + '%';
           b.setAttribute('aria-checked', i === op.sel ? 'true' : 'false');

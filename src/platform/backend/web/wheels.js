@@ -64,6 +64,7 @@ mergeInto(LibraryManager.library, {
         e.style.transform = 'translateY(' + (h / 2 - rh / 2 + (r - pos) * rh) + 'px)';
         e.classList.toggle('on', settled && r === centre);
       }
+      TWWheels.unify(picker);
       if (settled) {
         var text = n > 0 ? TWWheels.title(picker, c, centre) : '';
         var value = Number(text);
@@ -93,6 +94,29 @@ mergeInto(LibraryManager.library, {
         if (needed > span[1]) size = Math.max(1, Math.floor(2 * size * span[1] / needed) / 2);
       }
       e.twTitleSpan = key;
+      e.twFit = size;
+    },
+
+    // Every wheel draws its digits at one size: the largest at which every
+    // title in sight on any wheel fits its span, so that no column's totals
+    // look smaller than the next one's.
+    unify: function (picker) {
+      var size = TWWheels.font;
+      picker.twWheels.forEach(function (w) {
+        w.twRowEls.forEach(function (e) { if (e.twFit < size) size = e.twFit; });
+      });
+      if (picker.twFont === size) {
+        picker.twWheels.forEach(function (w) {
+          w.twRowEls.forEach(function (e) { if (e.twSize !== size) TWWheels.sizeRow(e, size); });
+        });
+        return;
+      }
+      picker.twFont = size;
+      picker.twWheels.forEach(function (w) { w.twRowEls.forEach(function (e) { TWWheels.sizeRow(e, size); }); });
+    },
+
+    sizeRow: function (e, size) {
+      e.twSize = size;
       e.style.fontSize = size === TWWheels.font ? '' : size + 'px';
     },
 
