@@ -45,8 +45,8 @@ summary() {
       line=$(grep -E '^[0-9]+% tests passed' "$log" | tail -1)
       [ -n "$line" ] && { echo ", $line"; return; }
       local tests pass
-      tests=$(grep -E '^ℹ tests [0-9]+' "$log" | tail -1 | awk '{print $3}')
-      pass=$(grep -E '^ℹ pass [0-9]+' "$log" | tail -1 | awk '{print $3}')
+      tests=$(grep -E '^# tests [0-9]+' "$log" | tail -1 | awk '{print $3}')
+      pass=$(grep -E '^# pass [0-9]+' "$log" | tail -1 | awk '{print $3}')
       [ -n "$tests" ] && echo ", $pass of $tests tests passed"
       ;;
   esac
@@ -64,7 +64,7 @@ fi
 web_lane() {
   step web-build make --no-print-directory web JOBS="$jobs" || return
   say "browser tests: started, $browsers files at a time"
-  step e2e-tests env -C e2e node --test --test-reporter=spec --test-concurrency="$browsers" tests/ everywhere/
+  step e2e-tests env -C e2e node --test --test-reporter=tap --test-concurrency="$browsers" tests/ everywhere/
 }
 native_lane() {
   step native-build nice -n 10 make --no-print-directory native JOBS="$jobs" || return
@@ -94,7 +94,7 @@ for name in web-build e2e-tests native-build native-tests asan-build asan-tests;
   echo "=== $name failed: $logs/$name.log ==="
   case $name in
     *-build) grep -E 'error|Error|undefined reference' "$logs/$name.log" | head -40; echo '...'; tail -30 "$logs/$name.log" ;;
-    e2e-tests) sed -n '/^✖ failing tests:/,$p' "$logs/$name.log" | head -300 ;;
+    e2e-tests) grep -E -A40 '^ *not ok ' "$logs/$name.log" | head -300 ;;
     *) grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$logs/$name.log" | head -400 ;;
   esac
 done
