@@ -48,12 +48,6 @@ protected:
         EXPECT_TRUE(driver().tapDeleteConfirmation(*list.tvHist(), path));
         return *list.editRecordViewCtrl;
     }
-    SettingViewController& openSettings()
-    {
-        EXPECT_TRUE(driver().tap(*counter().btnMenu()));
-        EXPECT_TRUE(driver().chooseActionSheetItem("設定"));
-        return *counter().settingViewController();
-    }
 };
 
 TEST_F(BackTest, StepsBackFromTheEditorToTheListToTheCounterThenHasNothingToClose)

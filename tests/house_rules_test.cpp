@@ -41,17 +41,6 @@ struct Choice {
 
 class HouseRulesTest : public CounterFixture {
 protected:
-    SettingViewController& openSettings()
-    {
-        EXPECT_TRUE(driver().tap(*counter().btnMenu()));
-        EXPECT_TRUE(driver().chooseActionSheetItem("設定"));
-        return *counter().settingViewController();
-    }
-    bool tapAction(ui::ViewController& screen, const std::string& action)
-    {
-        auto control = CrashDriver::controlWithAction(*screen.view(), action);
-        return control && driver().tap(*control);
-    }
     // Chooses the rules in the panel and closes it; the screen stays open.
     void choose(SettingViewController& screen, const Choice& c)
     {

@@ -83,17 +83,6 @@ public:
             ASSERT_TRUE(driver().tap(*counter().btnPaid()));
         ASSERT_TRUE(playHand(p.winner, p.loser, p.fan)) << p.winner << "/" << p.loser << "/" << p.fan;
     }
-    SettingViewController& openSettings()
-    {
-        EXPECT_TRUE(driver().tap(*counter().btnMenu()));
-        EXPECT_TRUE(driver().chooseActionSheetItem("設定"));
-        return *counter().settingViewController();
-    }
-    bool tapAction(ui::ViewController& screen, const std::string& action)
-    {
-        auto control = CrashDriver::controlWithAction(*screen.view(), action);
-        return control && driver().tap(*control);
-    }
     void setScoreType(int type)
     {
         SettingViewController& screen = openSettings();

@@ -11,6 +11,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "store/Timestamps.h"
+#include "support/CrashDriver.h"
 #include "support/ResetApplication.h"
 
 CounterFixture::CounterFixture()
@@ -121,4 +122,17 @@ std::optional<std::array<int, 4>> CounterFixture::newestSnapshotTotals()
                                      rs.intForColumn("player3"), rs.intForColumn("player4")};
     rs.close();
     return totals;
+}
+
+SettingViewController& CounterFixture::openSettings()
+{
+    EXPECT_TRUE(driver().tap(*counter().btnMenu()));
+    EXPECT_TRUE(driver().chooseActionSheetItem("設定"));
+    return *counter().settingViewController();
+}
+
+bool CounterFixture::tapAction(ui::ViewController& screen, const std::string& action)
+{
+    auto control = CrashDriver::controlWithAction(*screen.view(), action);
+    return control && driver().tap(*control);
 }

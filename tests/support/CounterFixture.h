@@ -16,7 +16,9 @@ class Database;
 }
 namespace ui {
 class Button;
+class ViewController;
 }
+class SettingViewController;
 class Tilewise;
 class TilewiseViewController;
 
@@ -51,6 +53,10 @@ protected:
     bool playHand(int winner, int loser, int fan, bool confirm = true);
     ui::Button& fanButton(int fan);
     std::array<int, 4> totals();
+    // The settings screen, opened from the menu as a player does.
+    SettingViewController& openSettings();
+    // Taps the control of that screen wired to the action; false without one.
+    bool tapAction(ui::ViewController& screen, const std::string& action);
 
     // A connection of the test's own to "mahjong.db", opened on first use.
     db::Database& database();
