@@ -18,6 +18,7 @@ allowed_tree() {
     printf '#include "platform/ui/View.h"\n' > "$tree/src/platform/ads/BannerView.h"
     printf '#include "platform/backend/HeadlessRenderer.h"\n' > "$tree/src/platform/backend/HeadlessDriver.cpp"
     printf '#include <emscripten.h>\nEM_JS(void, f, (), {});\n' > "$tree/src/platform/backend/web/Bridge.cpp"
+    printf 'long __syscall_open(const char*, long, ...);\n' > "$tree/src/platform/backend/web/Console.cpp"
     printf '#include "records/RecordsDelegate.h"\n' > "$tree/src/counter/TilewiseViewController.h"
     printf '#include "counter/TilewiseViewController.h"\n' > "$tree/src/app/Tilewise.cpp"
     printf '#include "counter/TilewiseViewController.h"\n' > "$tree/src/main.cpp"
@@ -60,6 +61,9 @@ cases=(
     'src/platform/ui/Label.cpp|#include "scoring/Common.h"|the platform layer includes the system'"'"'s own code'
     'src/platform/db/Database.cpp|#include "store/WriteGroup.h"|the platform layer includes the system'"'"'s own code'
     'src/records/EditRecordViewCtrl.cpp|#include "counter/TilewiseViewController.h"|a screen includes the counter screen'
+    'src/platform/db/Files.cpp|long r = __syscall_unlink(path);|the toolchain'"'"'s internal file entry points'
+    'src/games/Backup.cpp|__wasi_fd_write(1, iovs, 1, &done);|the toolchain'"'"'s internal file entry points'
+    'tests/files_test.cpp|extern "C" long __syscall_stat64(long, long);|the toolchain'"'"'s internal file entry points'
     'src/settings/SettingViewController.h|#include "counter/PickerRowList.h"|a screen includes the counter screen'
 )
 n=0

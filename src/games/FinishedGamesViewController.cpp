@@ -2,7 +2,6 @@
 
 #include "games/FinishedGameViewController.h"
 #include "platform/ui/Renderer.h"
-#include "platform/db/StoreWrites.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileTransfer.h"
 #include "platform/ui/AlertView.h"
@@ -49,7 +48,7 @@ void FinishedGamesViewController::btnRestore(ui::Control&)
     foundation::chooseFile([this](const std::string& path) {
         restoreFrom(path);
         // The file arrives outside any event: draw what it led to now.
-        ui::Application::shared().renderer().flush();
+        ui::Application::shared().endEvent();
     });
 }
 
@@ -97,7 +96,6 @@ void FinishedGamesViewController::swapInRestore()
     bool swapped = applyRestore(staged, storePath);
     if (!swapped)
         discardRestore(staged);
-    db::StoreWrites::note();
     // The reload may replace the screens laid over the counter screen, this
     // one too: nothing of it is used from here on.
     if (root)

@@ -2,7 +2,6 @@
 
 #include "platform/db/Statement.h"
 #include "platform/db/Status.h"
-#include "platform/db/StoreWrites.h"
 
 #include <sqlite3.h>
 
@@ -134,13 +133,8 @@ bool Database::executeUpdate(std::string_view sql, std::initializer_list<Arg> ar
     do {
         code = sqlite3_step(statement->handle());
     } while (code == SQLITE_ROW);
-    bool wrote = !sqlite3_stmt_readonly(statement->handle());
     statement->finalize();
-    if (!check(code))
-        return false;
-    if (wrote)
-        StoreWrites::note();
-    return true;
+    return check(code);
 }
 
 bool Database::beginTransaction()

@@ -48,6 +48,13 @@ void StorePages::persist()
     }
 }
 
+void StorePages::afterEvent()
+{
+    reportDamage();
+    reportRollbacks();
+    persist();
+}
+
 void StorePages::reportDamage()
 {
     static bool reported = false;
