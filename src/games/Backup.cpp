@@ -3,6 +3,7 @@
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
 #include "platform/db/Database.h"
+#include "platform/db/MemoryVfs.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Function.h"
 #include "platform/foundation/UserDefaults.h"
@@ -86,8 +87,9 @@ bool hasOurHeaderFields(const unsigned char* header)
 
 // The file's first 100 bytes say it is SQLite, how big it must be, and
 // whether this app's SQLite wrote it.
-bool checkHeader(const std::string& path, std::uintmax_t size, std::string& reason)
+bool checkHeader(const std::vector<unsigned char>& bytes, std::string& reason)
 {
+    const std::uintmax_t size = bytes.size();
     if (size == 0) {
         reason = "檔案是空的。";
         return false;
@@ -97,11 +99,8 @@ bool checkHeader(const std::string& path, std::uintmax_t size, std::string& reas
         return false;
     }
     unsigned char header[100] = {};
-    std::size_t got = 0;
-    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(header, 1, sizeof header, in);
-        std::fclose(in);
-    }
+    const std::size_t got = std::min<std::size_t>(bytes.size(), sizeof header);
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got), header);
     static const char kMagic[] = "SQLite format 3";
     if (got < 16 || std::string(reinterpret_cast<char*>(header), 16) != std::string(kMagic, 16)) {
         reason = "這不是 Tilewise 的備份檔：檔案不是資料庫。";
@@ -544,31 +543,15 @@ std::string candidatePath()
 
 void removeQuietly(const std::string& path)
 {
-    std::remove(path.c_str());
-    std::remove((path + "-journal").c_str());
+    db::MemoryVfs::remove(path);
+    db::MemoryVfs::remove(path + "-journal");
 }
 
-// Copies with the bytes on the disk before the rename that follows.
-bool copyDurably(const std::string& from, const std::string& to)
+// A whole copy, through the file layer that holds SQLite's files.
+bool copyWhole(const std::string& from, const std::string& to)
 {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    std::FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
-    if (!in || !out) {
-        if (in)
-            std::fclose(in);
-        return false;
-    }
-    char buffer[64 * 1024];
-    bool ok = true;
-    while (ok) {
-        std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
-        ok = std::fwrite(buffer, 1, got, out) == got;
-        if (got < sizeof buffer)
-            break;
-    }
-    ok = ok && !std::ferror(in) && std::fflush(out) == 0;
-    std::fclose(in);
-    return std::fclose(out) == 0 && ok;
+    std::vector<unsigned char> bytes;
+    return db::MemoryVfs::read(from, bytes) && db::MemoryVfs::write(to, bytes.data(), bytes.size());
 }
 
 // The names in force are written even where the player never changed them,
@@ -655,18 +638,18 @@ bool writeBackup(db::Database& store, const std::string& path)
 
 std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::string& reason)
 {
-    struct stat info {};
-    if (::stat(chosenPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // The chosen file may change or go while it is read: the checks and the
+    // copy read a copy of this process's own.
+    std::vector<unsigned char> chosen;
+    if (!db::MemoryVfs::read(chosenPath, chosen)) {
         reason = kUnreadable;
         return std::nullopt;
     }
-    if (!checkHeader(chosenPath, static_cast<std::uintmax_t>(info.st_size), reason))
+    if (!checkHeader(chosen, reason))
         return std::nullopt;
-    // The chosen file may change or go while it is read: the checks and the
-    // copy read a copy of this process's own.
     const std::string copy = candidatePath();
     removeQuietly(copy);
-    if (!copyDurably(chosenPath, copy)) {
+    if (!db::MemoryVfs::write(copy, chosen.data(), chosen.size())) {
         reason = kUnreadable;
         removeQuietly(copy);
         return std::nullopt;
@@ -710,20 +693,18 @@ bool applyRestore(const StagedRestore& staged, const std::string& storePath)
 {
     std::string incoming = storePath + ".restore";
     removeQuietly(incoming);
-    if (!copyDurably(staged.path, incoming))
+    if (!copyWhole(staged.path, incoming))
         return false;
-    if (std::rename(incoming.c_str(), storePath.c_str()) != 0) {
+    if (!db::MemoryVfs::rename(incoming, storePath)) {
         removeQuietly(incoming);
         return false;
     }
     removeQuietly(staged.path);
     db::Database swapped(storePath);
-    if (swapped.open()) {
+    // The file layer counts every page of the swapped file as changed, so a
+    // copy kept elsewhere (the browser's) learns them all.
+    if (swapped.open())
         finishRestore(swapped);
-        // The swapped file was not written through SQLite: rewrite it through
-        // it once, so a copy kept elsewhere (the browser's) learns every page.
-        swapped.executeUpdate("VACUUM");
-    }
     swapped.close();
     return true;
 }

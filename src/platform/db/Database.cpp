@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/MemoryVfs.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Status.h"
 
@@ -67,6 +68,9 @@ bool Database::openWith(int flags, bool outside)
     // A new connection starts with no damage found.
     m_health = std::make_shared<detail::FileHealth>();
     m_health->reportsToStore = !outside;
+    // Every file SQLite opens is held in memory, on both targets alike.
+    if (!MemoryVfs::install())
+        return fail("the file layer could not be installed");
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
     m_connection.reset(raw);

@@ -13,10 +13,12 @@
 #include <unistd.h>
 #include <wasi/api.h>
 
-// The web app's files live here, in the app's own memory: the store and its
-// journal (the page saves their pages to IndexedDB), backups and exports on
-// their way out, a chosen backup on its way in, and the resources built into
-// the app. The C library's file calls end here, so the page carries none of
+#include "platform/db/MemoryVfs.h"
+
+// The web app's files that are not SQLite's live here, in the app's own
+// memory: exports on their way out and the resources built into the app.
+// SQLite's files (the store, backups, a chosen backup) are its file layer's
+// (MemoryVfs); the page's entries below reach both. The C library's file calls end here, so the page carries none of
 // the toolchain's JavaScript file system. The calls keep the semantics SQLite
 // and the app rely on: a file unlinked while open lives until it is closed,
 // every file has an inode number of its own, locks always succeed (one
@@ -658,30 +660,30 @@ long __syscall_fcntl64(long fd, long cmd, ...)
 EMSCRIPTEN_KEEPALIVE void* tw_files_take(int size) { return std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1); }
 EMSCRIPTEN_KEEPALIVE void tw_files_give_back(void* memory) { std::free(memory); }
 
-// Replaces or makes the file with `size` bytes; 0 when it cannot.
+// Replaces or makes the file with `size` bytes; 0 when it cannot. What the
+// page hands over is a database (the store, a chosen backup): SQLite's
+// file layer holds it.
 EMSCRIPTEN_KEEPALIVE int tw_files_write(const char* path, const unsigned char* bytes, int size)
 {
     char normalized[kMaxPath];
-    long error = 0;
-    Node* node = lookUp(path, normalized, error);
-    if (!node) {
-        if (error != -ENOENT || !parentExists(normalized))
-            return 0;
-        node = add(normalized, Kind::File);
-    }
-    if (!node || node->kind != Kind::File || size < 0 || !resize(node, static_cast<std::size_t>(size)))
+    if (!path || size < 0 || !normalize(path, normalized))
         return 0;
-    if (size > 0)
-        std::memcpy(node->data, bytes, static_cast<std::size_t>(size));
-    return 1;
+    return db::MemoryVfs::write(normalized, bytes, static_cast<std::size_t>(size));
 }
 
 // The file's bytes, valid until a file changes, and their count in *size;
-// null when there is no such file.
+// null when there is no such file. SQLite's files first, then the others
+// (an export, the resources).
 EMSCRIPTEN_KEEPALIVE const unsigned char* tw_files_read(const char* path, int* size)
 {
     char normalized[kMaxPath];
     long error = 0;
+    if (path && normalize(path, normalized)) {
+        if (const std::vector<unsigned char>* held = db::MemoryVfs::held(normalized)) {
+            *size = static_cast<int>(held->size());
+            return held->empty() ? reinterpret_cast<const unsigned char*>("") : held->data();
+        }
+    }
     Node* node = lookUp(path, normalized, error);
     if (!node || node->kind != Kind::File)
         return nullptr;
