@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <new>
 #include <set>
+#include <unistd.h>
 
 namespace db {
 
@@ -48,8 +50,6 @@ MemoryVfs::Sink* sink()
     }
     return g_sink;
 }
-
-sqlite3_vfs* underlying = nullptr;
 
 // In the block SQLite allocated for the file (szOsFile).
 struct Handle {
@@ -337,37 +337,50 @@ int fullPathname(sqlite3_vfs*, const char* name, int size, char* out)
     return SQLITE_OK;
 }
 
-int randomness(sqlite3_vfs*, int size, char* out) { return underlying->xRandomness(underlying, size, out); }
+// The system's entropy source on both targets (the browser's crypto on the web).
+int randomness(sqlite3_vfs*, int size, char* out)
+{
+    for (int at = 0; at < size; at += 256) {
+        if (::getentropy(out + at, static_cast<std::size_t>(std::min(256, size - at))) != 0)
+            return at;
+    }
+    return size;
+}
 
-int sleepFor(sqlite3_vfs*, int microseconds) { return underlying->xSleep(underlying, microseconds); }
-
-int currentTime(sqlite3_vfs*, double* now) { return underlying->xCurrentTime(underlying, now); }
+// One connection per file and no busy handler: SQLite never waits here.
+int sleepFor(sqlite3_vfs*, int microseconds) { return microseconds; }
 
 int lastError(sqlite3_vfs*, int, char*) { return 0; }
 
+// Milliseconds since noon in Greenwich on 24 November 4714 BC, as SQLite counts.
 int currentTimeInt64(sqlite3_vfs*, sqlite3_int64* now)
 {
-    if (underlying->iVersion >= 2 && underlying->xCurrentTimeInt64)
-        return underlying->xCurrentTimeInt64(underlying, now);
-    double days = 0;
-    int code = underlying->xCurrentTime(underlying, &days);
-    *now = static_cast<sqlite3_int64>(days * 86400000.0);
-    return code;
+    constexpr sqlite3_int64 unixEpoch = 24405875LL * 8640000LL;
+    timespec time {};
+    ::clock_gettime(CLOCK_REALTIME, &time);
+    *now = unixEpoch + static_cast<sqlite3_int64>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+    return SQLITE_OK;
+}
+
+int currentTime(sqlite3_vfs* vfs, double* now)
+{
+    sqlite3_int64 ms = 0;
+    currentTimeInt64(vfs, &ms);
+    *now = static_cast<double>(ms) / 86400000.0;
+    return SQLITE_OK;
 }
 
 sqlite3_vfs memoryVfs;
 
 } // namespace
 
-bool MemoryVfs::install()
+} // namespace db
+
+// SQLite is built without an operating-system layer of its own: this is
+// its start-up, which makes this layer its default (and only) one.
+extern "C" int sqlite3_os_init()
 {
-    if (underlying)
-        return true;
-    if (sqlite3_initialize() != SQLITE_OK)
-        return false;
-    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-    if (!base)
-        return false;
+    using namespace db;
     memoryVfs = sqlite3_vfs{};
     memoryVfs.iVersion = 2;
     memoryVfs.szOsFile = static_cast<int>(sizeof(Handle));
@@ -382,12 +395,16 @@ bool MemoryVfs::install()
     memoryVfs.xCurrentTime = currentTime;
     memoryVfs.xGetLastError = lastError;
     memoryVfs.xCurrentTimeInt64 = currentTimeInt64;
-    underlying = base;
-    if (sqlite3_vfs_register(&memoryVfs, 1) != SQLITE_OK) {
-        underlying = nullptr;
-        return false;
-    }
-    return true;
+    return sqlite3_vfs_register(&memoryVfs, 1);
+}
+
+extern "C" int sqlite3_os_end() { return SQLITE_OK; }
+
+namespace db {
+
+bool MemoryVfs::install()
+{
+    return sqlite3_initialize() == SQLITE_OK;
 }
 
 MemoryVfs::Sink* MemoryVfs::setSink(Sink* newSink)
