@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/MemoryVfs.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/Function.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf8.h"
@@ -17,7 +18,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -601,16 +601,7 @@ std::vector<foundation::Function<void(foundation::UserDefaults&)>> readPreferenc
 
 std::string temporaryPath(const std::string& name)
 {
-    // The first of the usual variables that is set, as the C++ library's
-    // temporary directory reads them; "/tmp" when that is not a directory.
-    std::string dir = "/tmp";
-    for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
-        if (const char* value = std::getenv(variable)) {
-            struct stat info {};
-            if (::stat(value, &info) == 0 && S_ISDIR(info.st_mode))
-                dir = value;
-            break;
-        }
+    std::string dir = foundation::temporaryDirectory();
     if (dir.back() != '/')
         dir += '/';
     return dir + std::to_string(::getpid()) + "-" + name;
@@ -621,18 +612,25 @@ std::string backupFileName(double now)
     return "tilewise-" + foundation::formatLocalTime(now, "yyyyMMdd-HHmm") + ".sqlite";
 }
 
-bool writeBackup(db::Database& store, const std::string& path)
+bool writeBackup(db::Database& store, std::string& bytes)
 {
+    const std::string path = temporaryPath("tilewise-backup.sqlite");
     removeQuietly(path);
     // VACUUM INTO writes a consistent, compact copy without changing the store.
     if (!store.executeUpdate("VACUUM INTO ?", {path}))
         return false;
     db::Database backup(path);
-    if (!backup.open())
-        return false;
-    writePreferences(backup);
-    bool complete = countOf(backup, "SELECT count(*) AS n FROM backupPreference") > 0;
+    bool complete = backup.open();
+    if (complete) {
+        writePreferences(backup);
+        complete = countOf(backup, "SELECT count(*) AS n FROM backupPreference") > 0;
+    }
     backup.close();
+    std::vector<unsigned char> file;
+    complete = complete && db::MemoryVfs::read(path, file);
+    removeQuietly(path);
+    if (complete)
+        bytes.assign(file.begin(), file.end());
     return complete;
 }
 

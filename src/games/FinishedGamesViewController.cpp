@@ -34,8 +34,8 @@ constexpr const char* kConfirmTitle = "還原備份";
 void FinishedGamesViewController::btnBackup(ui::Control&)
 {
     std::string name = backupFileName(foundation::dateNow());
-    std::string path = temporaryPath(name);
-    if (!writeBackup(database(), path) || !foundation::saveFile(path, name, "application/vnd.sqlite3")) {
+    std::string bytes;
+    if (!writeBackup(database(), bytes) || !foundation::saveBytes(bytes, name, "application/vnd.sqlite3")) {
         ui::AlertView::create(kBackupTitle, "未能製作備份，紀錄沒有改變。", this, "確定")->show();
         return;
     }
