@@ -52,4 +52,26 @@ void BM_PagesOfOneHand(benchmark::State& state)
 
 BENCHMARK(BM_PagesOfOneHand)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// One confirmed hand as the native build keeps it, on the disk: the time of
+// the whole write group, its keeping included, once the store already holds
+// state.range(0) hands.
+void BM_OneHandKeptOnTheDisk(benchmark::State& state)
+{
+    TempDocuments docs;
+    foundation::setLogSink([](const std::string&) {});
+    db::Database database(docs.file("mahjong.db"));
+    database.open();
+    store::prepareSchema(database);
+    const int stored = static_cast<int>(state.range(0));
+    for (int i = 0; i < stored; ++i)
+        storeHand(database, i);
+    int next = stored;
+    for (auto _ : state)
+        storeHand(database, next++);
+    database.close();
+    foundation::setLogSink({});
+}
+
+BENCHMARK(BM_OneHandKeptOnTheDisk)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 } // namespace
