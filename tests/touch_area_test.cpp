@@ -1,7 +1,7 @@
 // How large a finger's target is: the area each tappable view answers to,
 // and what a tap beside a small control lands on.
 #include "platform/backend/HeadlessDriver.h"
-#include "platform/backend/Input.h"
+#include "platform/backend/TouchAreas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -63,19 +63,19 @@ TEST(TouchAreaTest, EachFrameGrowsToTheMinimumUntilItMeetsANeighbourOrItsBounds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(backend::Input::touchAreasFor(c.frames, c.bounds, c.side), c.areas);
+        EXPECT_EQ(backend::TouchAreas::grow(c.frames, c.bounds, c.side), c.areas);
     }
 }
 
 TEST(TouchAreaTest, FortyFourDisplayPixelsAtTheScreensScale)
 {
     ui::Screen::setPixelsPerPoint(2);
-    EXPECT_DOUBLE_EQ(backend::Input::minimumTouchSide(), 22);
+    EXPECT_DOUBLE_EQ(backend::TouchAreas::minimumSide(), 22);
     // 320 points across a 390-pixel phone.
     ui::Screen::setPixelsPerPoint(390.0 / 320);
-    EXPECT_DOUBLE_EQ(backend::Input::minimumTouchSide(), 44 * 320 / 390.0);
+    EXPECT_DOUBLE_EQ(backend::TouchAreas::minimumSide(), 44 * 320 / 390.0);
     ui::Screen::setPixelsPerPoint(1);
-    EXPECT_DOUBLE_EQ(backend::Input::minimumTouchSide(), 44);
+    EXPECT_DOUBLE_EQ(backend::TouchAreas::minimumSide(), 44);
 }
 
 class TouchAreaTapTest : public ::testing::Test {
