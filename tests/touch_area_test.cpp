@@ -8,19 +8,12 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "support/KeyWindow.h"
+#include "support/RectPrinting.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
-
-namespace ui {
-void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
-}
-} // namespace ui
 
 namespace {
 
