@@ -28,14 +28,9 @@ public:
               class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Function> &&
                                        std::is_invocable_r_v<R, std::decay_t<F>&, Args...>>>
     Function(F&& target)
+        : m_target(hold(std::forward<F>(target)))
+        , m_operations(&kOperations<std::decay_t<F>>)
     {
-        using Target = std::decay_t<F>;
-        if constexpr (std::is_pointer_v<Target> || IsStdFunction<Target>::value) {
-            if (!target)
-                return;
-        }
-        m_target = new Target(std::forward<F>(target));
-        m_operations = &kOperations<Target>;
     }
 
     Function(const Function& other)
@@ -77,6 +72,17 @@ private:
     struct IsStdFunction : std::false_type { };
     template <class Signature>
     struct IsStdFunction<std::function<Signature>> : std::true_type { };
+
+    template <class F>
+    static void* hold(F&& target)
+    {
+        using Target = std::decay_t<F>;
+        if constexpr (std::is_pointer_v<Target> || IsStdFunction<Target>::value) {
+            if (!target)
+                return nullptr;
+        }
+        return new Target(std::forward<F>(target));
+    }
 
     struct Operations {
         R (*call)(void* target, Args&&... args);
