@@ -1,5 +1,5 @@
 #include "platform/db/Database.h"
-#include "platform/db/PageTracking.h"
+#include "platform/db/MemoryVfs.h"
 #include "platform/foundation/Log.h"
 #include "store/SchemaPreparation.h"
 #include "support/TempDocuments.h"
@@ -26,27 +26,52 @@ void BM_PagesOfOneHand(benchmark::State& state)
 {
     TempDocuments docs;
     foundation::setLogSink([](const std::string&) {});
-    db::PageTracking::install();
+    // The browser's way: the page store takes the pages after the event.
+    db::MemoryVfs::Sink* disk = db::MemoryVfs::setSink(nullptr);
     db::Database database(docs.file("mahjong.db"));
     database.open();
     store::prepareSchema(database);
     const int stored = static_cast<int>(state.range(0));
     for (int i = 0; i < stored; ++i)
         storeHand(database, i);
-    db::PageTracking::take(database.path());
+    db::MemoryVfs::take(database.path());
 
     int next = stored;
     std::size_t pages = 0;
     for (auto _ : state) {
         storeHand(database, next++);
-        db::PageTracking::Changes changes = db::PageTracking::take(database.path());
+        db::MemoryVfs::Changes changes = db::MemoryVfs::take(database.path());
         pages += changes.pages.size();
         benchmark::DoNotOptimize(changes.bytes.data());
     }
     state.counters["pages"] = benchmark::Counter(static_cast<double>(pages) / static_cast<double>(state.iterations()));
+    database.close();
+    db::MemoryVfs::setSink(disk);
     foundation::setLogSink({});
 }
 
 BENCHMARK(BM_PagesOfOneHand)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// One confirmed hand as the native build keeps it, on the disk: the time of
+// the whole write group, its keeping included, once the store already holds
+// state.range(0) hands.
+void BM_OneHandKeptOnTheDisk(benchmark::State& state)
+{
+    TempDocuments docs;
+    foundation::setLogSink([](const std::string&) {});
+    db::Database database(docs.file("mahjong.db"));
+    database.open();
+    store::prepareSchema(database);
+    const int stored = static_cast<int>(state.range(0));
+    for (int i = 0; i < stored; ++i)
+        storeHand(database, i);
+    int next = stored;
+    for (auto _ : state)
+        storeHand(database, next++);
+    database.close();
+    foundation::setLogSink({});
+}
+
+BENCHMARK(BM_OneHandKeptOnTheDisk)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace

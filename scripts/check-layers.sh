@@ -36,6 +36,12 @@ report "a backend header outside src/platform/backend/" \
 report "EM_JS or EM_ASM outside src/platform/backend/web/; declare a function of a --js-library file instead" \
     < <(sources src tests bench | grep -v '^src/platform/backend/web/' | xargs -r grep -HnE '\bEM_(JS|ASM)')
 
+# The toolchain's own file entry points change with its version; only the
+# backend, which stands in for them, may name them.
+report "a call of the toolchain's internal file entry points outside src/platform/backend/" \
+    < <(sources src tests bench | grep -v '^src/platform/backend/' |
+        xargs -r grep -HnE '\b(__syscall_[a-z0-9_]+|__wasi_[a-z0-9_]+|__wasi_fd_[a-z_]+)\b')
+
 report "the platform's lower layers include a higher one" \
     < <({ sources src/platform/foundation | includes 'platform/(db|ui|ads|backend)/'
           sources src/platform/db | includes 'platform/(ui|ads|backend)/'

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the web build's resources into a C source, as the table of files
-the app's in-memory files serve (src/platform/backend/web/MemoryFiles.cpp),
+the app reads straight from its memory (src/platform/ui/web/ResourceFile.cpp),
 so that the page fetches and unpacks no separate data file.
 
 usage: scripts/embed-resources.py <resources folder> <path the app reads them under> <out.c>

@@ -18,6 +18,7 @@ allowed_tree() {
     printf '#include "platform/ui/View.h"\n' > "$tree/src/platform/ads/BannerView.h"
     printf '#include "platform/backend/HeadlessRenderer.h"\n' > "$tree/src/platform/backend/HeadlessDriver.cpp"
     printf '#include <emscripten.h>\nEM_JS(void, f, (), {});\n' > "$tree/src/platform/backend/web/Bridge.cpp"
+    printf 'long __syscall_open(const char*, long, ...);\n' > "$tree/src/platform/backend/web/Console.cpp"
     printf '#include "records/RecordsDelegate.h"\n' > "$tree/src/counter/TilewiseViewController.h"
     printf '#include "counter/TilewiseViewController.h"\n' > "$tree/src/app/Tilewise.cpp"
     mkdir -p "$tree"/src/{scoring,store,games}
@@ -71,6 +72,9 @@ cases=(
     'src/store/RebuiltSnapshot.cpp|#include "games/Valuation.h"|the store includes a folder above it'
     'src/store/StoreRows.h|#include "records/RecordNames.h"|the store includes a folder above it'
     'src/records/EditRecordViewCtrl.cpp|#include "counter/TilewiseViewController.h"|a screen includes the counter screen'
+    'src/platform/db/Files.cpp|long r = __syscall_unlink(path);|the toolchain'"'"'s internal file entry points'
+    'src/games/Backup.cpp|__wasi_fd_write(1, iovs, 1, &done);|the toolchain'"'"'s internal file entry points'
+    'tests/files_test.cpp|extern "C" long __syscall_stat64(long, long);|the toolchain'"'"'s internal file entry points'
     'src/settings/SettingViewController.h|#include "counter/PickerRowList.h"|a screen includes the counter screen'
 )
 n=0

@@ -1,5 +1,5 @@
 #include "platform/db/Database.h"
-#include "platform/db/PageTracking.h"
+#include "platform/db/MemoryVfs.h"
 #include "store/SchemaPreparation.h"
 #include "store/StorePaths.h"
 #include "support/TempDocuments.h"
@@ -17,35 +17,29 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 constexpr std::size_t pageSize = 4096; // the unit of the copy, as written in the header
 
-Bytes fileBytes(const std::string& path)
+Bytes heldBytes(const std::string& path)
 {
-    Bytes bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        unsigned char buffer[8192];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
+    const Bytes* held = db::MemoryVfs::held(path);
+    return held ? *held : Bytes{};
+}
+
+bool onDisk(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file)
         std::fclose(file);
-    }
-    return bytes;
+    return file != nullptr;
 }
 
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
-// Stands in for the page store of the browser: keeps each page it was given
-// and the last size, and rebuilds the file from them.
-struct PageCopy {
+// Stands in for the lasting copy (the browser's page store, or the disk):
+// keeps each page it was given and the last size, and rebuilds the file
+// from them.
+struct PageCopy : db::MemoryVfs::Sink {
     std::map<std::uint32_t, Bytes> pages;
     std::int64_t size = 0;
     int writes = 0;
 
-    void apply(const db::PageTracking::Changes& changes)
+    void apply(const db::MemoryVfs::Changes& changes)
     {
         ASSERT_EQ(changes.bytes.size(), changes.pages.size() * pageSize);
         for (std::size_t i = 0; i < changes.pages.size(); ++i) {
@@ -67,6 +61,22 @@ struct PageCopy {
         bytes.resize(static_cast<std::size_t>(size));
         return bytes;
     }
+
+    // As a sink: of the store only, which is all these tests write.
+    Found load(const std::string&, Bytes& bytes) override
+    {
+        if (writes == 0)
+            return Found::Absent;
+        bytes = rebuild();
+        return Found::Loaded;
+    }
+    bool keep(const std::string&, const db::MemoryVfs::Changes& changes) override
+    {
+        apply(changes);
+        return true;
+    }
+    bool remove(const std::string&) override { return false; }
+    bool rename(const std::string&, const std::string&) override { return false; }
 };
 
 std::string firstValue(db::Database& db, const char* sql)
@@ -75,25 +85,30 @@ std::string firstValue(db::Database& db, const char* sql)
     return rs.next() ? rs.stringForColumnIndex(0).value_or("") : "";
 }
 
-bool exists(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
-}
-
-// Each case with the journal as a file (native) and in memory (the browser).
+// Each case with the journal as SQLite's own file (native) and in SQLite's
+// memory (the browser); either way it never leaves the file layer. The copy
+// is the layer's sink unless a case takes the pages itself, as the
+// browser's page store does.
 class PagesTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db::PageTracking::install());
+        ASSERT_TRUE(db::MemoryVfs::install());
+        m_disk = db::MemoryVfs::setSink(&copy);
         db::Database::setJournalInMemory(GetParam());
         ASSERT_TRUE(db.open());
     }
 
-    void TearDown() override { db::Database::setJournalInMemory(false); }
+    void TearDown() override
+    {
+        db.close();
+        db::Database::setJournalInMemory(false);
+        db::MemoryVfs::setSink(m_disk);
+        db::MemoryVfs::remove(db.path());
+    }
+
+    // The page store's way: nothing leaves until it takes the pages.
+    void takePagesItself() { db::MemoryVfs::setSink(nullptr); }
 
     void run(const std::string& sql) { ASSERT_TRUE(db.executeUpdate(sql)) << sql << ": " << db.lastErrorMessage(); }
 
@@ -109,12 +124,16 @@ protected:
     }
 
     TempDocuments docs;
+    PageCopy copy;
     db::Database db {store::databasePath()};
+
+private:
+    db::MemoryVfs::Sink* m_disk = nullptr;
 };
 
 } // namespace
 
-TEST_P(PagesTest, ACopyOfTheTakenPagesIsTheFileAfterEveryWriteGroup)
+TEST_P(PagesTest, TheSinksCopyIsTheFileAfterEveryWriteGroup)
 {
     struct Step {
         const char* what;
@@ -142,79 +161,97 @@ TEST_P(PagesTest, ACopyOfTheTakenPagesIsTheFileAfterEveryWriteGroup)
         {"the file shrinks", [&] { run("VACUUM"); }},
         {"a hand after it", [&] { hands(1, 5000); }},
     };
-    PageCopy copy;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
+        int before = copy.writes;
         step.act();
-        copy.apply(db::PageTracking::take(db.path()));
-        Bytes file = fileBytes(db.path());
+        EXPECT_GT(copy.writes, before) << "the group reached the sink";
+        Bytes file = heldBytes(db.path());
         EXPECT_EQ(copy.size, static_cast<std::int64_t>(file.size()));
         EXPECT_TRUE(copy.rebuild() == file) << "the copy differs from the file";
-        EXPECT_FALSE(db::PageTracking::hasChanges(db.path()));
+        EXPECT_FALSE(db::MemoryVfs::hasChanges(db.path()));
     }
+    EXPECT_FALSE(onDisk(db.path())) << "the file went to the disk, not to the sink";
 
-    // The copy opens as the same store.
-    std::string copyPath = docs.file("copy.db");
-    writeFile(copyPath, copy.rebuild());
-    db::Database opened(copyPath);
-    ASSERT_TRUE(opened.open());
-    EXPECT_EQ(firstValue(opened, "SELECT count(*) FROM score"), "1");
-    EXPECT_EQ(firstValue(opened, "SELECT count(*) FROM playerName"), "400");
-    EXPECT_EQ(firstValue(opened, "PRAGMA integrity_check"), "ok");
+    // Let go at the close, the file is opened again from the copy alone.
+    db.close();
+    EXPECT_EQ(db::MemoryVfs::held(db.path()), nullptr);
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(firstValue(db, "SELECT count(*) FROM score"), "1");
+    EXPECT_EQ(firstValue(db, "SELECT count(*) FROM playerName"), "400");
+    EXPECT_EQ(firstValue(db, "PRAGMA integrity_check"), "ok");
 }
 
-TEST_P(PagesTest, OnlyWholeWriteGroupsAreTaken)
+TEST_P(PagesTest, OnlyWholeWriteGroupsLeave)
 {
     store::prepareSchema(db);
-    db::PageTracking::take(db.path());
-    PageCopy copy;
-    copy.apply(db::PageTracking::Changes{{}, {}, 0});
-    Bytes before = fileBytes(db.path());
+    const Bytes before = heldBytes(db.path());
+    const int kept = copy.writes;
 
     // A small cache makes SQLite write pages into the file mid-group.
     run("PRAGMA cache_size = 2");
     run("BEGIN EXCLUSIVE TRANSACTION;");
     for (int i = 0; i < 300; ++i)
         run("insert into accuScore (player1, gameId, time) values (" + std::to_string(i) + ", hex(randomblob(1000)), " + std::to_string(i) + ")");
-    ASSERT_NE(fileBytes(db.path()), before) << "the group did spill into the file";
-    EXPECT_TRUE(db::PageTracking::take(db.path()).empty()) << "nothing leaves while the group is open";
+    ASSERT_NE(heldBytes(db.path()), before) << "the group did spill into the file";
+    EXPECT_EQ(copy.writes, kept) << "the sink was handed part of a group";
+    EXPECT_TRUE(db::MemoryVfs::take(db.path()).empty()) << "nothing is taken while the group is open";
 
     run("COMMIT TRANSACTION;");
-    db::PageTracking::Changes changes = db::PageTracking::take(db.path());
-    EXPECT_FALSE(changes.empty());
-    EXPECT_TRUE(db::PageTracking::take(db.path()).empty()) << "taken once";
+    EXPECT_EQ(copy.writes, kept + 1);
+    EXPECT_TRUE(copy.rebuild() == heldBytes(db.path()));
+}
+
+TEST_P(PagesTest, ThePageStoreTakesWholeGroupsOnce)
+{
+    takePagesItself();
+    store::prepareSchema(db);
+    PageCopy taken;
+    taken.apply(db::MemoryVfs::take(db.path()));
+    run("PRAGMA cache_size = 2");
+    run("BEGIN EXCLUSIVE TRANSACTION;");
+    for (int i = 0; i < 300; ++i)
+        run("insert into accuScore (player1, gameId, time) values (" + std::to_string(i) + ", hex(randomblob(1000)), " + std::to_string(i) + ")");
+    EXPECT_TRUE(db::MemoryVfs::take(db.path()).empty()) << "nothing leaves while the group is open";
+
+    run("COMMIT TRANSACTION;");
+    taken.apply(db::MemoryVfs::take(db.path()));
+    EXPECT_TRUE(taken.rebuild() == heldBytes(db.path()));
+    EXPECT_TRUE(db::MemoryVfs::take(db.path()).empty()) << "taken once";
 }
 
 TEST_P(PagesTest, WritesBeforeAReopenAreStillTaken)
 {
+    takePagesItself();
     store::prepareSchema(db);
-    PageCopy copy;
-    copy.apply(db::PageTracking::take(db.path()));
+    PageCopy taken;
+    taken.apply(db::MemoryVfs::take(db.path()));
     hands(5, 1);
     db.close();
     ASSERT_TRUE(db.open());
     hands(5, 10);
 
-    copy.apply(db::PageTracking::take(db.path()));
-    EXPECT_TRUE(copy.rebuild() == fileBytes(db.path()));
+    taken.apply(db::MemoryVfs::take(db.path()));
+    EXPECT_TRUE(taken.rebuild() == heldBytes(db.path()));
     EXPECT_EQ(firstValue(db, "SELECT count(*) FROM score"), "10");
 }
 
 TEST_P(PagesTest, AFileNeverWrittenHasNothingToTake)
 {
-    EXPECT_TRUE(db::PageTracking::take(docs.file("absent.db")).empty());
-    EXPECT_FALSE(db::PageTracking::hasChanges(docs.file("absent.db")));
+    EXPECT_TRUE(db::MemoryVfs::take(docs.file("absent.db")).empty());
+    EXPECT_FALSE(db::MemoryVfs::hasChanges(docs.file("absent.db")));
 }
 
-TEST_P(PagesTest, TheJournalIsAFileOnlyWhereAsked)
+TEST_P(PagesTest, TheJournalIsAFileOnlyWhereAskedAndNeverLeavesMemory)
 {
     store::prepareSchema(db);
     const std::string journal = db.path() + "-journal";
     ASSERT_TRUE(db.beginTransaction());
     run("insert into accuScore (player1, gameId, time) values (1, 'G', 1)");
-    EXPECT_EQ(exists(journal), !GetParam());
+    EXPECT_EQ(db::MemoryVfs::held(journal) != nullptr, !GetParam());
+    EXPECT_FALSE(onDisk(journal));
     ASSERT_TRUE(db.rollback());
-    EXPECT_FALSE(exists(journal));
+    EXPECT_EQ(db::MemoryVfs::held(journal), nullptr);
     EXPECT_EQ(firstValue(db, "SELECT count(*) FROM accuScore"), "0");
     EXPECT_EQ(firstValue(db, "PRAGMA journal_mode"), GetParam() ? "memory" : "delete");
 }

@@ -3,7 +3,9 @@
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
 #include "platform/db/Database.h"
+#include "platform/db/MemoryVfs.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/Function.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf8.h"
@@ -16,7 +18,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,8 +87,9 @@ bool hasOurHeaderFields(const unsigned char* header)
 
 // The file's first 100 bytes say it is SQLite, how big it must be, and
 // whether this app's SQLite wrote it.
-bool checkHeader(const std::string& path, std::uintmax_t size, std::string& reason)
+bool checkHeader(const std::vector<unsigned char>& bytes, std::string& reason)
 {
+    const std::uintmax_t size = bytes.size();
     if (size == 0) {
         reason = "檔案是空的。";
         return false;
@@ -97,11 +99,8 @@ bool checkHeader(const std::string& path, std::uintmax_t size, std::string& reas
         return false;
     }
     unsigned char header[100] = {};
-    std::size_t got = 0;
-    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(header, 1, sizeof header, in);
-        std::fclose(in);
-    }
+    const std::size_t got = std::min<std::size_t>(bytes.size(), sizeof header);
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got), header);
     static const char kMagic[] = "SQLite format 3";
     if (got < 16 || std::string(reinterpret_cast<char*>(header), 16) != std::string(kMagic, 16)) {
         reason = "這不是 Tilewise 的備份檔：檔案不是資料庫。";
@@ -544,31 +543,15 @@ std::string candidatePath()
 
 void removeQuietly(const std::string& path)
 {
-    std::remove(path.c_str());
-    std::remove((path + "-journal").c_str());
+    db::MemoryVfs::remove(path);
+    db::MemoryVfs::remove(path + "-journal");
 }
 
-// Copies with the bytes on the disk before the rename that follows.
-bool copyDurably(const std::string& from, const std::string& to)
+// A whole copy, through the file layer that holds SQLite's files.
+bool copyWhole(const std::string& from, const std::string& to)
 {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    std::FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
-    if (!in || !out) {
-        if (in)
-            std::fclose(in);
-        return false;
-    }
-    char buffer[64 * 1024];
-    bool ok = true;
-    while (ok) {
-        std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
-        ok = std::fwrite(buffer, 1, got, out) == got;
-        if (got < sizeof buffer)
-            break;
-    }
-    ok = ok && !std::ferror(in) && std::fflush(out) == 0;
-    std::fclose(in);
-    return std::fclose(out) == 0 && ok;
+    std::vector<unsigned char> bytes;
+    return db::MemoryVfs::read(from, bytes) && db::MemoryVfs::write(to, bytes.data(), bytes.size());
 }
 
 // The names in force are written even where the player never changed them,
@@ -618,16 +601,7 @@ std::vector<foundation::Function<void(foundation::UserDefaults&)>> readPreferenc
 
 std::string temporaryPath(const std::string& name)
 {
-    // The first of the usual variables that is set, as the C++ library's
-    // temporary directory reads them; "/tmp" when that is not a directory.
-    std::string dir = "/tmp";
-    for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
-        if (const char* value = std::getenv(variable)) {
-            struct stat info {};
-            if (::stat(value, &info) == 0 && S_ISDIR(info.st_mode))
-                dir = value;
-            break;
-        }
+    std::string dir = foundation::temporaryDirectory();
     if (dir.back() != '/')
         dir += '/';
     return dir + std::to_string(::getpid()) + "-" + name;
@@ -638,35 +612,42 @@ std::string backupFileName(double now)
     return "tilewise-" + foundation::formatLocalTime(now, "yyyyMMdd-HHmm") + ".sqlite";
 }
 
-bool writeBackup(db::Database& store, const std::string& path)
+bool writeBackup(db::Database& store, std::string& bytes)
 {
+    const std::string path = temporaryPath("tilewise-backup.sqlite");
     removeQuietly(path);
     // VACUUM INTO writes a consistent, compact copy without changing the store.
     if (!store.executeUpdate("VACUUM INTO ?", {path}))
         return false;
     db::Database backup(path);
-    if (!backup.open())
-        return false;
-    writePreferences(backup);
-    bool complete = countOf(backup, "SELECT count(*) AS n FROM backupPreference") > 0;
+    bool complete = backup.open();
+    if (complete) {
+        writePreferences(backup);
+        complete = countOf(backup, "SELECT count(*) AS n FROM backupPreference") > 0;
+    }
     backup.close();
+    std::vector<unsigned char> file;
+    complete = complete && db::MemoryVfs::read(path, file);
+    removeQuietly(path);
+    if (complete)
+        bytes.assign(file.begin(), file.end());
     return complete;
 }
 
 std::optional<StagedRestore> stageRestore(const std::string& chosenPath, std::string& reason)
 {
-    struct stat info {};
-    if (::stat(chosenPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // The chosen file may change or go while it is read: the checks and the
+    // copy read a copy of this process's own.
+    std::vector<unsigned char> chosen;
+    if (!db::MemoryVfs::read(chosenPath, chosen)) {
         reason = kUnreadable;
         return std::nullopt;
     }
-    if (!checkHeader(chosenPath, static_cast<std::uintmax_t>(info.st_size), reason))
+    if (!checkHeader(chosen, reason))
         return std::nullopt;
-    // The chosen file may change or go while it is read: the checks and the
-    // copy read a copy of this process's own.
     const std::string copy = candidatePath();
     removeQuietly(copy);
-    if (!copyDurably(chosenPath, copy)) {
+    if (!db::MemoryVfs::write(copy, chosen.data(), chosen.size())) {
         reason = kUnreadable;
         removeQuietly(copy);
         return std::nullopt;
@@ -710,20 +691,18 @@ bool applyRestore(const StagedRestore& staged, const std::string& storePath)
 {
     std::string incoming = storePath + ".restore";
     removeQuietly(incoming);
-    if (!copyDurably(staged.path, incoming))
+    if (!copyWhole(staged.path, incoming))
         return false;
-    if (std::rename(incoming.c_str(), storePath.c_str()) != 0) {
+    if (!db::MemoryVfs::rename(incoming, storePath)) {
         removeQuietly(incoming);
         return false;
     }
     removeQuietly(staged.path);
     db::Database swapped(storePath);
-    if (swapped.open()) {
+    // The file layer counts every page of the swapped file as changed, so a
+    // copy kept elsewhere (the browser's) learns them all.
+    if (swapped.open())
         finishRestore(swapped);
-        // The swapped file was not written through SQLite: rewrite it through
-        // it once, so a copy kept elsewhere (the browser's) learns every page.
-        swapped.executeUpdate("VACUUM");
-    }
     swapped.close();
     return true;
 }

@@ -12,9 +12,10 @@ namespace games {
 // "tilewise-20261218-2105.sqlite", from the local time of `now`.
 std::string backupFileName(double now);
 
-// Writes the whole store (the finished games too) and the preferences into
-// one SQLite file at `path`; true when it is complete. The store is only read.
-bool writeBackup(db::Database& store, const std::string& path);
+// The whole store (the finished games too) and the preferences as one
+// SQLite file, its bytes in `bytes`; true when it is complete. The store is
+// only read.
+bool writeBackup(db::Database& store, std::string& bytes);
 
 // A backup checked and made ready to replace the store. Nothing of the store
 // or the preferences has been touched.

@@ -2,7 +2,6 @@
 
 #include "games/FinishedGameViewController.h"
 #include "platform/ui/Renderer.h"
-#include "platform/db/StoreWrites.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileTransfer.h"
 #include "platform/ui/AlertView.h"
@@ -35,8 +34,8 @@ constexpr const char* kConfirmTitle = "還原備份";
 void FinishedGamesViewController::btnBackup(ui::Control&)
 {
     std::string name = backupFileName(foundation::dateNow());
-    std::string path = temporaryPath(name);
-    if (!writeBackup(database(), path) || !foundation::saveFile(path, name, "application/vnd.sqlite3")) {
+    std::string bytes;
+    if (!writeBackup(database(), bytes) || !foundation::saveBytes(bytes, name, "application/vnd.sqlite3")) {
         ui::AlertView::create(kBackupTitle, "未能製作備份，紀錄沒有改變。", this, "確定")->show();
         return;
     }
@@ -49,7 +48,7 @@ void FinishedGamesViewController::btnRestore(ui::Control&)
     foundation::chooseFile([this](const std::string& path) {
         restoreFrom(path);
         // The file arrives outside any event: draw what it led to now.
-        ui::Application::shared().renderer().flush();
+        ui::Application::shared().endEvent();
     });
 }
 
@@ -97,7 +96,6 @@ void FinishedGamesViewController::swapInRestore()
     bool swapped = applyRestore(staged, storePath);
     if (!swapped)
         discardRestore(staged);
-    db::StoreWrites::note();
     // The reload may replace the screens laid over the counter screen, this
     // one too: nothing of it is used from here on.
     if (root)

@@ -1,14 +1,11 @@
 #include "games/GameScreen.h"
 
-#include "games/Backup.h"
 #include "games/CsvExport.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileTransfer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
-
-#include <cstdio>
 
 namespace games {
 
@@ -20,22 +17,10 @@ GameScreen::GameScreen(std::string layoutName, std::shared_ptr<db::Database> db,
     bindAction("btnExport:", [this](ui::Control& sender) { btnExport(sender); });
 }
 
-std::string GameScreen::temporaryPath(const std::string& name)
-{
-    return games::temporaryPath(name);
-}
-
 void GameScreen::btnExport(ui::Control&)
 {
     std::string name = csvFileName(m_game.time > 0 ? m_game.time : foundation::dateNow());
-    std::string path = temporaryPath(name);
-    bool written = false;
-    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::string csv = exportCsv(*m_db, m_game);
-        written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
-        written = std::fclose(out) == 0 && written;
-    }
-    if (!written || !foundation::saveFile(path, name, "text/csv;charset=utf-8"))
+    if (!foundation::saveBytes(exportCsv(*m_db, m_game), name, "text/csv;charset=utf-8"))
         ui::AlertView::create("匯出", "未能匯出這局的紀錄。", nullptr, "確定")->show();
 }
 

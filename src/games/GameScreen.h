@@ -40,8 +40,6 @@ protected:
     GameSummary& mutableGame() { return m_game; }
     // The label of the layout carrying `tag`; nullptr when it has none.
     std::shared_ptr<ui::Label> labelWithTag(int tag);
-    // A file of that name in the temporary folder, which no store lives in.
-    static std::string temporaryPath(const std::string& name);
 
 private:
     // The counter screen's connection: it opens and closes it.

@@ -22,9 +22,10 @@ namespace backend {
 
 namespace {
 
-// Every user action ends with one flush of what it changed.
+// Every user action ends with one flush of what it changed, then keeps what
+// it wrote.
 struct EndOfEvent {
-    ~EndOfEvent() { ui::Application::shared().renderer().flush(); }
+    ~EndOfEvent() { ui::Application::shared().endEvent(); }
 };
 
 ui::View* findView(ui::View& root, Input::ViewId id)

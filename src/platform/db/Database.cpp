@@ -1,8 +1,8 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/MemoryVfs.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Status.h"
-#include "platform/db/StoreWrites.h"
 
 #include <sqlite3.h>
 
@@ -68,6 +68,9 @@ bool Database::openWith(int flags, bool outside)
     // A new connection starts with no damage found.
     m_health = std::make_shared<detail::FileHealth>();
     m_health->reportsToStore = !outside;
+    // Every file SQLite opens is held in memory, on both targets alike.
+    if (!MemoryVfs::install())
+        return fail("the file layer could not be installed");
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
     m_connection.reset(raw);
@@ -134,13 +137,8 @@ bool Database::executeUpdate(std::string_view sql, std::initializer_list<Arg> ar
     do {
         code = sqlite3_step(statement->handle());
     } while (code == SQLITE_ROW);
-    bool wrote = !sqlite3_stmt_readonly(statement->handle());
     statement->finalize();
-    if (!check(code))
-        return false;
-    if (wrote)
-        StoreWrites::note();
-    return true;
+    return check(code);
 }
 
 bool Database::beginTransaction()

@@ -4,14 +4,9 @@ namespace db {
 
 namespace {
 
-unsigned long long writes = 0;
 bool damage = false;
 
 } // namespace
-
-void StoreWrites::note() { ++writes; }
-
-unsigned long long StoreWrites::count() { return writes; }
 
 void StoreWrites::noteDamage() { damage = true; }
 

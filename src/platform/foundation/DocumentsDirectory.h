@@ -16,6 +16,10 @@ void setDocumentsDirectory(std::string path);
 // for one when a component of the path is a regular file.
 bool ensureDirectory(const std::string& path);
 
+// Where files live that no store keeps (a backup being checked): gone after
+// a reload in the browser. Without a trailing slash.
+std::string temporaryDirectory();
+
 // dir + "/" + name, without doubling a slash that dir already ends with.
 std::string pathByAppendingComponent(const std::string& dir, const std::string& name);
 

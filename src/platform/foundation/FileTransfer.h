@@ -7,9 +7,9 @@
 
 namespace foundation {
 
-// Hands a file the player asked for to the player: a download, or the
-// system's share sheet where it can share files. `path` is read at once.
-bool saveFile(const std::string& path, const std::string& fileName, const std::string& mimeType);
+// Hands a file the player asked for to the player, its bytes whole: a
+// download, or the system's share sheet where it can share files.
+bool saveBytes(const std::string& bytes, const std::string& fileName, const std::string& mimeType);
 
 // Lets the player pick a file; `chosen` later receives a path that holds a
 // copy of it, outside any event of the toolkit (so it ends its own). Asking

@@ -193,6 +193,13 @@ void Application::setRenderer(std::unique_ptr<Renderer> renderer)
         m_renderer = std::move(renderer);
 }
 
+void Application::endEvent()
+{
+    m_renderer->flush();
+    if (m_persist)
+        m_persist();
+}
+
 void Application::enterBackground()
 {
     if (auto delegate = m_delegate)

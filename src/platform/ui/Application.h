@@ -60,6 +60,12 @@ public:
     Renderer& renderer() { return *m_renderer; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
 
+    // The end of an event, in two steps: the renderer draws what changed,
+    // then the backend's persistence (when it installed one) keeps what the
+    // event wrote. Drawing first puts the frame on screen before any saving.
+    void endEvent();
+    void setPersistence(void (*persist)()) { m_persist = persist; }
+
     // Life-cycle events from the backend, passed to the delegate.
     void enterBackground();
     void terminate();
@@ -73,6 +79,7 @@ private:
     std::weak_ptr<View> m_keyWindow;
     std::vector<std::shared_ptr<ModalView>> m_modals;
     std::weak_ptr<View> m_firstResponder;
+    void (*m_persist)() = nullptr;
     int m_dismissalsRunning = 0;
     bool m_idleTimerDisabled = false;
 };

@@ -100,7 +100,7 @@ LaunchedApplication launchApplication(const std::string& mainLayoutName)
     Application& application = Application::shared();
     application.setDelegate(delegate);
     launched.didFinishLaunching = delegate->didFinishLaunchingWithOptions(application);
-    application.renderer().flush();
+    application.endEvent();
     return launched;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/ui/Resources.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -23,12 +23,12 @@ unsigned littleEndian16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 // The pixel size from the file's header: PNG's IHDR or GIF's screen descriptor.
 std::optional<Size> readPixelSize(const std::string& path)
 {
-    unsigned char header[24] = {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const std::optional<std::string> bytes = Resources::readFile(path);
+    if (!bytes)
         return std::nullopt;
-    std::size_t count = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
+    unsigned char header[24] = {};
+    const std::size_t count = std::min(bytes->size(), sizeof header);
+    std::memcpy(header, bytes->data(), count);
     if (count < 10)
         return std::nullopt;
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

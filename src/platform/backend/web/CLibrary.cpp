@@ -7,8 +7,8 @@
 #include <string>
 
 // Two calls of the C library that the web app answers itself, for their one
-// caller, SQLite, so that the page does not carry what they would cost (the
-// files are MemoryFiles.cpp's).
+// caller, SQLite, so that the page does not carry what they would cost (its
+// files are its file layer's, MemoryVfs.cpp).
 
 // SQLite's current_date, current_time and current_timestamp, the only
 // strftime calls in the app, write the year, month, day, hours, minutes and

@@ -5,8 +5,6 @@
 #include "platform/backend/TouchAreas.h"
 #include "platform/backend/web/DomBridge.h"
 #include "platform/backend/web/DomDescription.h"
-#include "platform/backend/web/StorePages.h"
-#include "platform/db/StoreWrites.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -85,7 +83,7 @@ void DomRenderer::install()
         ui::Screen::setMainScreenSize(fit.size);
     showAt(fit);
     ui::Application::shared().setRenderer(std::make_unique<DomRenderer>());
-    StorePages::install();
+
 }
 
 // A rotation or a resized window: the display takes the viewport's new
@@ -151,7 +149,6 @@ void DomRenderer::flush()
     std::string text = batch.endObject().take();
     tw_dom_apply(text.c_str(), static_cast<int>(text.size()));
     m_flushing = false;
-    persistIfStoreWritten();
 }
 
 // A window shown for the first time is drawn whole: views made before this
@@ -251,17 +248,6 @@ void DomRenderer::describeTouchAreas(JsonText& batch)
         }
     }
     batch.endArray();
-}
-
-void DomRenderer::persistIfStoreWritten()
-{
-    StorePages::reportDamage();
-    StorePages::reportRollbacks();
-    unsigned long long writes = db::StoreWrites::count();
-    if (writes == m_persistedWrites)
-        return;
-    m_persistedWrites = writes;
-    StorePages::persist();
 }
 
 void DomRenderer::idleTimerDisabledChanged(bool disabled) { tw_wake_lock(disabled ? 1 : 0); }

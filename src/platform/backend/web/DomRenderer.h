@@ -49,13 +49,11 @@ private:
     void describeCover(foundation::JsonText& batch);
     void describeTouchAreas(foundation::JsonText& batch);
     void describeOpenedScreen(foundation::JsonText& batch);
-    void persistIfStoreWritten();
 
     std::map<std::uint64_t, Pending> m_pending;
     std::vector<std::string> m_events; // detach, destroy, modal, focus: in order, as JSON objects
     std::uint64_t m_shownWindow = 0;
     std::vector<std::uint64_t> m_shownScreens; // the fitted screens of the last batch
-    unsigned long long m_persistedWrites = 0;
     bool m_flushing = false;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/backend/web/StorePages.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/PageTracking.h"
+#include "platform/db/MemoryVfs.h"
 #include "platform/db/StoreRollbacks.h"
 #include "platform/db/StoreWrites.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -20,11 +20,11 @@ void tw_store_rolled_back(int rolledBack);
 namespace backend {
 
 // The pages leave SQLite's file only after a whole write group, and the file
-// itself is gone after a stop: a journal file beside it would be written and
+// itself is gone after a stop: a journal beside it would be written and
 // deleted on every group for nothing.
 void StorePages::install()
 {
-    db::PageTracking::install();
+    db::MemoryVfs::install();
     db::Database::setJournalInMemory(true);
 }
 
@@ -34,18 +34,25 @@ void StorePages::install()
 void StorePages::persist()
 {
     const std::string kept = foundation::pathByAppendingComponent(foundation::documentsDirectory(), "");
-    for (const std::string& path : db::PageTracking::changedFiles()) {
+    for (const std::string& path : db::MemoryVfs::changedFiles()) {
         if (path.rfind(kept, 0) != 0) {
-            db::PageTracking::forget(path);
+            db::MemoryVfs::forget(path);
             continue;
         }
-        db::PageTracking::Changes changes = db::PageTracking::take(path);
+        db::MemoryVfs::Changes changes = db::MemoryVfs::take(path);
         if (changes.empty())
             continue;
         tw_store_write_pages(path.data(), static_cast<int>(path.size()), changes.pages.data(),
             static_cast<int>(changes.pages.size()), changes.bytes.data(),
-            static_cast<int>(db::PageTracking::pageSize), static_cast<double>(changes.fileSize));
+            static_cast<int>(db::MemoryVfs::pageSize), static_cast<double>(changes.fileSize));
     }
+}
+
+void StorePages::afterEvent()
+{
+    reportDamage();
+    reportRollbacks();
+    persist();
 }
 
 void StorePages::reportDamage()

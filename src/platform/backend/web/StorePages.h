@@ -8,12 +8,17 @@ class StorePages {
 public:
     // Before the first database opens: SQLite's files are tracked from then on.
     static void install();
-    // At the end of an event that wrote: every tracked file's changed pages.
+    // The end of every event, after the renderer drew it: damage and
+    // rollbacks reported, then the pages the event's write groups changed.
+    static void afterEvent();
+
+private:
+    // Every changed file's pages; nothing when no page changed.
     static void persist();
     // Once, when SQLite first found a store damaged.
     static void reportDamage();
-    // At the end of every event: whether a write group of the store was
-    // rolled back since the last report, or one was stored after it.
+    // Whether a write group of the store was rolled back since the last
+    // report, or one was stored after it.
     static void reportRollbacks();
 };
 

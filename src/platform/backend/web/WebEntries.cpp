@@ -5,6 +5,7 @@
 // keeps no list of its own.
 #include "platform/backend/Input.h"
 #include "platform/backend/web/DomRenderer.h"
+#include "platform/backend/web/StorePages.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
@@ -38,7 +39,14 @@ std::string& exchange()
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void tw_install_dom_renderer() { backend::DomRenderer::install(); }
+// The page draws through the renderer; what an event wrote is kept after it
+// drew, as a step of its own.
+EMSCRIPTEN_KEEPALIVE void tw_install_dom_renderer()
+{
+    backend::DomRenderer::install();
+    backend::StorePages::install();
+    ui::Application::shared().setPersistence(backend::StorePages::afterEvent);
+}
 
 EMSCRIPTEN_KEEPALIVE void tw_viewport_changed() { backend::DomRenderer::viewportChanged(); }
 

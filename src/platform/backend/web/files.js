@@ -1,7 +1,7 @@
-// The page's side of the app's own files (MemoryFiles.cpp). The store's
+// The page's side of the app's own files (PageFiles.cpp). The store's
 // files go in before main runs and come out again when SQLite found them
-// damaged; the images of the built-in resources, the backups and the exports
-// come out to be drawn or saved; a chosen backup goes in. Lines the app
+// damaged; the images of the built-in resources come out to be drawn; a
+// chosen backup goes in. Lines the app
 // writes to its standard streams reach the console.
 mergeInto(LibraryManager.library, {
   $TWFiles__deps: ['tw_files_take', 'tw_files_give_back', 'tw_files_write', 'tw_files_read', 'tw_files_make_directory'],

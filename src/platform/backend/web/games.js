@@ -17,10 +17,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // A share of the file where the browser shares files, else a download.
-  tw_save_file__deps: ['$TWFiles'],
-  tw_save_file: function (path, pathLength, name, nameLength, mime, mimeLength) {
-    var bytes;
-    try { bytes = TWFiles.read(UTF8ToString(path, pathLength)); } catch (e) { return 0; }
+  // The bytes are lent for the call only.
+  tw_save_file: function (data, length, name, nameLength, mime, mimeLength) {
+    var bytes = HEAPU8.slice(data, data + length);
     var fileName = UTF8ToString(name, nameLength);
     var type = UTF8ToString(mime, mimeLength);
     var blob = new Blob([bytes], { type: type });

@@ -1,7 +1,5 @@
 #include "platform/foundation/FileTransfer.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace foundation {
 
@@ -19,12 +17,9 @@ std::vector<SavedFile>& savedFiles()
 
 } // namespace
 
-bool saveFile(const std::string& path, const std::string& fileName, const std::string& mimeType)
+bool saveBytes(const std::string& bytes, const std::string& fileName, const std::string& mimeType)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    savedFiles().push_back({fileName, mimeType, std::string(std::istreambuf_iterator<char>(in), {})});
+    savedFiles().push_back({fileName, mimeType, bytes});
     return true;
 }
 

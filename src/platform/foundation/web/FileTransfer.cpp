@@ -3,7 +3,8 @@
 #include <emscripten.h>
 
 extern "C" {
-int tw_save_file(const char* path, int pathLength, const char* name, int nameLength, const char* mime, int mimeLength);
+// games.js: copies the bytes out before it returns, so they are lent.
+int tw_save_file(const char* bytes, int length, const char* name, int nameLength, const char* mime, int mimeLength);
 void tw_choose_file();
 }
 
@@ -13,9 +14,9 @@ namespace detail {
 foundation::Function<void(const std::string&)>& pendingChoice();
 }
 
-bool saveFile(const std::string& path, const std::string& fileName, const std::string& mimeType)
+bool saveBytes(const std::string& bytes, const std::string& fileName, const std::string& mimeType)
 {
-    return tw_save_file(path.data(), static_cast<int>(path.size()), fileName.data(),
+    return tw_save_file(bytes.data(), static_cast<int>(bytes.size()), fileName.data(),
                         static_cast<int>(fileName.size()), mimeType.data(), static_cast<int>(mimeType.size())) != 0;
 }
 
