@@ -5,6 +5,7 @@
 // keeps no list of its own.
 #include "platform/backend/Input.h"
 #include "platform/backend/web/DomRenderer.h"
+#include "platform/db/FileHeader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
@@ -32,6 +33,15 @@ std::string& exchange()
 {
     static std::string text;
     return text;
+}
+
+// The first bytes of a file the page asks about. Asked before the app's
+// constructors ran (the store is checked as the runtime starts), so nothing
+// here needs one.
+unsigned char* headerBuffer()
+{
+    static unsigned char header[100];
+    return header;
 }
 
 } // namespace
@@ -124,6 +134,17 @@ EMSCRIPTEN_KEEPALIVE int tw_picker_title(double id, int component, int row)
     auto* picker = shownView<ui::PickerView>(id);
     exchange() = picker ? picker->titleForRow(row, component) : std::string();
     return static_cast<int>(exchange().size());
+}
+
+// Where the page puts a file's first bytes (at most 100) for tw_check_header.
+EMSCRIPTEN_KEEPALIVE unsigned char* tw_header_buffer() { return headerBuffer(); }
+
+// What the `got` bytes in tw_header_buffer say of a file of `size` bytes,
+// as a db::FileHeader.
+EMSCRIPTEN_KEEPALIVE int tw_check_header(int got, unsigned size)
+{
+    const auto available = static_cast<std::size_t>(std::clamp(got, 0, 100));
+    return static_cast<int>(db::checkFileHeader(headerBuffer(), available, size));
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_idle_timer_disabled() { return ui::Application::shared().isIdleTimerDisabled(); }
