@@ -1,14 +1,14 @@
-// The first thing the page runs, written into the page by the release step
+// The first thing the page runs but for the store's database open and read
+// (pages-db.js), written into the page by the release step
 // (web/tools/release.py) so that it runs as the page is parsed: it starts
 // fetching and compiling the app's wasm, asks for the store's lock and opens
 // the store's IndexedDB database, since these answer slowly early in a
 // page's life, and once it holds the lock it starts reading the pages, so
 // that all of it is done or under way while the app's script is still on
 // its way. The app's start (boot.js) takes the compiled wasm over, the store
-// (store.js) each of the store's answers.
-// The pages are read only with the lock held, so a read never misses the
-// last save of a tab that owned the store before. The open and the read are
-// the store's own (pages-db.js, written into the page just before this).
+// each of the store's answers (lock.js the lock, pages.js the open and the
+// read). The pages are read only with the lock held, so a read never misses
+// the last save of a tab that owned the store before.
 (function () {
   // Inside another page's frame the app does not start (boot.js).
   if (window.top !== window.self) return;
