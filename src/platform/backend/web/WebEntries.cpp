@@ -35,9 +35,7 @@ std::string& exchange()
     return text;
 }
 
-// The first bytes of a file the page asks about. Asked before the app's
-// constructors ran (the store is checked as the runtime starts), so nothing
-// here needs one.
+// The first bytes of a file the page asks about.
 unsigned char* headerBuffer()
 {
     static unsigned char header[100];

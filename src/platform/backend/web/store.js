@@ -140,7 +140,15 @@ mergeInto(LibraryManager.library, {
       return _tw_check_header(got, bytes.length) > 1;
     },
 
+    // Main waits no longer for the store; what it found is checked and put
+    // in the app's files once the app's constructors ran (the header check
+    // is the app's own), just before main.
     start: function (files, migrated) {
+      TWFiles.whenReady(function () { TWStore.adopt(files, migrated); });
+      removeRunDependency('tilewise-store');
+    },
+
+    adopt: function (files, migrated) {
       TWStore.mountEmpty();
       var damaged = null;
       files.forEach(function (file) {
@@ -160,7 +168,6 @@ mergeInto(LibraryManager.library, {
         TWStore.setStore(migrated && files.length ? 'migrated' : 'loaded');
         if (migrated && files.length) TWPages.save();
       }
-      removeRunDependency('tilewise-store');
     },
 
     // Keeps the damaged file as it is and lets the player take it away or set
