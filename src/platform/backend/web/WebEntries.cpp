@@ -35,13 +35,6 @@ std::string& exchange()
     return text;
 }
 
-// The first bytes of a file the page asks about.
-unsigned char* headerBuffer()
-{
-    static unsigned char header[100];
-    return header;
-}
-
 } // namespace
 
 extern "C" {
@@ -134,15 +127,12 @@ EMSCRIPTEN_KEEPALIVE int tw_picker_title(double id, int component, int row)
     return static_cast<int>(exchange().size());
 }
 
-// Where the page puts a file's first bytes (at most 100) for tw_check_header.
-EMSCRIPTEN_KEEPALIVE unsigned char* tw_header_buffer() { return headerBuffer(); }
-
-// What the `got` bytes in tw_header_buffer say of a file of `size` bytes,
-// as a db::FileHeader.
-EMSCRIPTEN_KEEPALIVE int tw_check_header(int got, unsigned size)
+// What a file's first bytes (at most 100), which the page wrote into
+// tw_text_buffer, say of the file of `size` bytes, as a db::FileHeader.
+EMSCRIPTEN_KEEPALIVE int tw_check_header(unsigned size)
 {
-    const auto available = static_cast<std::size_t>(std::clamp(got, 0, 100));
-    return static_cast<int>(db::checkFileHeader(headerBuffer(), available, size));
+    const auto* header = reinterpret_cast<const unsigned char*>(exchange().data());
+    return static_cast<int>(db::checkFileHeader(header, std::min<std::size_t>(exchange().size(), 100), size));
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_idle_timer_disabled() { return ui::Application::shared().isIdleTimerDisabled(); }

@@ -7,7 +7,7 @@
 // never writes it back, a damaged store is never overwritten, and a second
 // instance opens nothing until the first goes away.
 mergeInto(LibraryManager.library, {
-  $TWStore__deps: ['$TWPages', '$TWFiles', '$TWNotice', '$TWLock', 'tw_header_buffer', 'tw_check_header'],
+  $TWStore__deps: ['$TWPages', '$TWFiles', '$TWNotice', '$TWLock', 'tw_text_buffer', 'tw_check_header'],
   $TWStore__postset: 'TWStore.install();',
   $TWStore: {
     // What the toolchain's file system kept before this store existed.
@@ -136,8 +136,8 @@ mergeInto(LibraryManager.library, {
     // one is a store not yet written.
     looksDamaged: function (bytes) {
       var got = Math.min(bytes.length, 100);
-      HEAPU8.set(bytes.subarray(0, got), _tw_header_buffer());
-      return _tw_check_header(got, bytes.length) > 1;
+      HEAPU8.set(bytes.subarray(0, got), _tw_text_buffer(got));
+      return _tw_check_header(bytes.length) > 1;
     },
 
     // Main waits no longer for the store; what it found is checked and put
