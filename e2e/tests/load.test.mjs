@@ -57,7 +57,8 @@ test('a second start comes from the service worker\'s cache with the server gone
 // instantiates what it compiled, or fetches and compiles the wasm itself
 // where that script was refused, the browser has no streaming compile, or
 // the early compile failed. Each way the counter screen comes up, with the
-// wasm fetched once, or twice only when the first answer could not be used.
+// wasm fetched once, or twice only when the first answer could not be used,
+// and the store's database opened once, by whichever script ran first.
 test('the app starts whether or not its wasm was compiled early', async (t) => {
   const { server, browser } = await session(t);
   const cases = [
@@ -70,6 +71,14 @@ test('the app starts whether or not its wasm was compiled early', async (t) => {
     // No service worker: its install fetches every file too.
     const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
     if (c.init) await context.addInitScript(c.init);
+    await context.addInitScript(() => {
+      window.__pagesOpens = 0;
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (name, ...rest) {
+        if (name === 'tilewise-pages') window.__pagesOpens += 1;
+        return open.call(this, name, ...rest);
+      };
+    });
     const wasm = [];
     await context.route('**/*', async (route) => {
       const url = route.request().url();
@@ -81,11 +90,13 @@ test('the app starts whether or not its wasm was compiled early', async (t) => {
           return route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'text/plain' } });
         }
       }
-      // The page's first script changed by one character: its digest no
-      // longer matches the one the page's policy admits.
+      // The page's early script changed by one space: its digest no longer
+      // matches the one the page's policy admits.
       if (c.refused && route.request().resourceType() === 'document') {
         const response = await route.fetch();
-        const page = (await response.text()).replace('(function () {', '(function  () {');
+        const text = await response.text();
+        const page = text.replace(/<script>(?=[^<]*tilewiseEarly)/, '<script> ');
+        assert.notEqual(page, text, 'the early script is in the page');
         return route.fulfill({ response, body: page });
       }
       return route.continue();
@@ -93,8 +104,10 @@ test('the app starts whether or not its wasm was compiled early', async (t) => {
     const { page, problems } = await openApp(context, server.url);
     assert.deepEqual(await totals(page), [0, 0, 0, 0], c.name);
     await assert.doesNotReject(page.locator('[data-outlet="pickerView"] [role="spinbutton"]').first().waitFor({ state: 'visible' }), c.name);
-    const root = await page.evaluate(() => ({ store: document.documentElement.dataset.store, early: typeof window.tilewiseEarly }));
+    const root = await page.evaluate(() => ({
+      store: document.documentElement.dataset.store, early: typeof window.tilewiseEarly, opens: window.__pagesOpens }));
     assert.equal(root.store, 'loaded', c.name);
+    assert.equal(root.opens, 1, `${c.name}: opens of the store's database`);
     assert.equal(root.early, c.refused ? 'undefined' : 'object', c.name);
     assert.equal(wasm.length, c.fetches, `${c.name}: ${wasm.join(', ')}`);
     assert.deepEqual(problems.filter((p) => !(c.refused && /Content Security Policy/.test(p))), [], c.name);

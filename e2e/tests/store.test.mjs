@@ -262,7 +262,7 @@ async function plainPage(context, url) {
   return page;
 }
 
-// Rewrites the kept store with the app closed: page 0, or the size.
+// Rewrites the kept store with the app closed: page 0, its header, or the size.
 async function damage(context, url, how) {
   const page = await plainPage(context, url);
   await page.evaluate(async (how) => {
@@ -278,6 +278,12 @@ async function damage(context, url, how) {
       pages.put({ generation: page0.generation, data: bytes.buffer }, [path, 0]);
     } else if (how === 'cut') {
       heads.put({ ...head, size: 4096 }, path);
+    } else if (how === 'foreign') {
+      // A header field this app's SQLite never sets: the space kept for
+      // later versions, which SQLite itself would read past.
+      const bytes = new Uint8Array(page0.data);
+      bytes[72] = 1;
+      pages.put({ generation: page0.generation, data: bytes.buffer }, [path, 0]);
     } else {
       for (let p = 1; p * 4096 < head.size; ++p)
         pages.put({ generation: head.generation, data: new ArrayBuffer(4096) }, [path, p]);
@@ -302,7 +308,7 @@ async function keptBytes(page) {
 
 test('a damaged store is never overwritten: it can be downloaded, or set aside for a new one', async (t) => {
   const { server, browser } = await session(t);
-  for (const how of ['random', 'cut', 'zeroed']) {
+  for (const how of ['random', 'cut', 'zeroed', 'foreign']) {
     const context = await newPhone(browser);
     const { page: first } = await openApp(context, server.url);
     await playHand(first, { winner: '玩家甲', loser: '玩家乙', fan: 3 });

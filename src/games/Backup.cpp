@@ -3,6 +3,7 @@
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileHeader.h"
 #include "platform/db/MemoryVfs.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -60,40 +61,11 @@ constexpr int kLargestStake = 1000 * 1000;
 // 9999-12-31: a later time (or an infinite one) is no time this app wrote.
 constexpr const char* kLatestTime = "253402300799";
 
-std::uint32_t bigEndian(const unsigned char* bytes, int count)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-// The header fields this app's SQLite always writes: a rollback journal
-// (read and write versions 1), no bytes reserved on a page, the fixed
-// payload fractions, the newest schema format, no auto-vacuum, UTF-8, and
-// nothing in the space kept for later versions. A file with other values was
-// not made here, and one with versions above 1 is read only or unreadable.
-bool hasOurHeaderFields(const unsigned char* header)
-{
-    const bool fixed = header[18] == 1 && header[19] == 1 && header[20] == 0 && header[21] == 64 &&
-                       header[22] == 32 && header[23] == 32;
-    const bool fields = bigEndian(header + 44, 4) == 4 && bigEndian(header + 52, 4) == 0 &&
-                        bigEndian(header + 56, 4) == 1 && bigEndian(header + 64, 4) == 0;
-    bool reservedClear = true;
-    for (int i = 72; i < 92; ++i)
-        reservedClear = reservedClear && header[i] == 0;
-    return fixed && fields && reservedClear;
-}
-
 // The file's first 100 bytes say it is SQLite, how big it must be, and
 // whether this app's SQLite wrote it.
 bool checkHeader(const std::vector<unsigned char>& bytes, std::string& reason)
 {
     const std::uintmax_t size = bytes.size();
-    if (size == 0) {
-        reason = "檔案是空的。";
-        return false;
-    }
     if (size > kLargestBackup) {
         reason = "檔案太大，不是 Tilewise 的備份。";
         return false;
@@ -101,26 +73,23 @@ bool checkHeader(const std::vector<unsigned char>& bytes, std::string& reason)
     unsigned char header[100] = {};
     const std::size_t got = std::min<std::size_t>(bytes.size(), sizeof header);
     std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got), header);
-    static const char kMagic[] = "SQLite format 3";
-    if (got < 16 || std::string(reinterpret_cast<char*>(header), 16) != std::string(kMagic, 16)) {
+    switch (db::checkFileHeader(header, got, size)) {
+    case db::FileHeader::Sound:
+        return true;
+    case db::FileHeader::Empty:
+        reason = "檔案是空的。";
+        return false;
+    case db::FileHeader::NotDatabase:
         reason = "這不是 Tilewise 的備份檔：檔案不是資料庫。";
         return false;
-    }
-    std::uint32_t pageSize = bigEndian(header + 16, 2);
-    if (pageSize == 1)
-        pageSize = 65536;
-    std::uint32_t pages = bigEndian(header + 28, 4);
-    bool pagesKnown = bigEndian(header + 24, 4) == bigEndian(header + 92, 4);
-    if (got < 100 || pageSize < 512 || (pageSize & (pageSize - 1)) || size % pageSize != 0 ||
-        (pagesKnown && size < std::uintmax_t {pages} * pageSize)) {
+    case db::FileHeader::Incomplete:
         reason = "備份檔不完整，可能只下載或複製了一部分。";
         return false;
-    }
-    if (!hasOurHeaderFields(header)) {
+    case db::FileHeader::ForeignSettings:
         reason = kNotOurSettings;
         return false;
     }
-    return true;
+    return false;
 }
 
 // All or nothing on a file that is not the store: a failure here is the

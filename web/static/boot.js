@@ -122,7 +122,7 @@
   // The new build controls every tab at once. The tab in use reloads when
   // no hand is open and the newest one is saved; a tab nobody looks at
   // reloads once it is looked at, and meanwhile leaves the store to the tab
-  // in use (store.js).
+  // in use (lock.js).
   var reloading = false;
   navigator.serviceWorker.addEventListener('controllerchange', function () {
     if (reloading) return;

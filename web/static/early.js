@@ -1,13 +1,14 @@
-// The first thing the page runs, written into the page by the release step
+// The first thing the page runs but for the store's database open and read
+// (pages-db.js), written into the page by the release step
 // (web/tools/release.py) so that it runs as the page is parsed: it starts
 // fetching and compiling the app's wasm, asks for the store's lock and opens
 // the store's IndexedDB database, since these answer slowly early in a
 // page's life, and once it holds the lock it starts reading the pages, so
 // that all of it is done or under way while the app's script is still on
 // its way. The app's start (boot.js) takes the compiled wasm over, the store
-// (store.js) each of the store's answers.
-// The pages are read only with the lock held, so a read never misses the
-// last save of a tab that owned the store before.
+// each of the store's answers (lock.js the lock, pages.js the open and the
+// read). The pages are read only with the lock held, so a read never misses
+// the last save of a tab that owned the store before.
 (function () {
   // Inside another page's frame the app does not start (boot.js).
   if (window.top !== window.self) return;
@@ -39,15 +40,9 @@
   var owned = false, db = null;
   function readWhenOwned() {
     if (!owned || !db) return;
-    var tx;
-    try { tx = db.transaction(['pages', 'heads'], 'readonly'); } catch (e) { return; }
-    var heads = tx.objectStore('heads'), pages = tx.objectStore('pages');
-    var found = { headKeys: heads.getAllKeys(), headValues: heads.getAll(),
-      pageKeys: pages.getAllKeys(), pageValues: pages.getAll() };
     var read = oneAnswer();
-    tx.oncomplete = function () { read.settle(null, found); };
-    tx.onabort = function () { read.settle(tx.error || new Error('read aborted')); };
     early.read = { db: db, take: function (done) { early.read = null; read.take(done); } };
+    TWPagesDb.read(db, read.settle);
   }
 
   if (navigator.locks && navigator.locks.request) {
@@ -65,20 +60,12 @@
 
   var factory;
   try { factory = window.indexedDB; } catch (e) { factory = null; }
-  if (!factory) return;
+  // Without the open (a policy that refused its script) the store opens alone.
+  if (!factory || !window.TWPagesDb) return;
   var opened = oneAnswer();
   early.open = function (done) { early.open = null; opened.take(done); };
-  var req;
-  try { req = factory.open('tilewise-pages', 1); } catch (e) { opened.settle('unreadable'); return; }
-  // The stores the store's own open creates.
-  req.onupgradeneeded = function () {
-    var created = req.result;
-    if (!created.objectStoreNames.contains('pages')) created.createObjectStore('pages');
-    if (!created.objectStoreNames.contains('heads')) created.createObjectStore('heads');
-    if (!created.objectStoreNames.contains('aside')) created.createObjectStore('aside', { autoIncrement: true });
-  };
-  req.onsuccess = function () {
-    var connection = req.result;
+  TWPagesDb.open(factory, function (err, connection) {
+    if (err) { opened.settle(err); return; }
     // Until the store takes the connection over, it gives way to a deletion
     // or an upgrade elsewhere, and the store opens a new one, as it does
     // when the browser closes the connection first.
@@ -91,6 +78,5 @@
     db = connection;
     readWhenOwned();
     opened.settle(null, connection);
-  };
-  req.onerror = function (e) { e.preventDefault(); opened.settle('unreadable'); };
+  });
 })();

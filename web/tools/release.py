@@ -10,11 +10,11 @@ whatever the server or a cache holds of another. sw.js learns the build's
 name and every file with its digest, so that it installs a build whole or
 not at all. Files of earlier releases are removed from DIST.
 
-The page's first script (early.js) goes into index.html itself, so that it
-runs while the page is parsed, with no request of its own, and with the
-build's names of the files it mentions (the wasm it starts compiling); the
-page's policy (its <meta> and _headers) admits exactly that script by its
-SHA-256.
+The page's first scripts (pages-db.js, early.js) go into index.html itself,
+so that they run while the page is parsed, with no request of their own, and
+with the build's names of the files they mention (the wasm early.js starts
+compiling); the page's policy (its <meta> and _headers) admits exactly those
+scripts by their SHA-256.
 
     python3 web/tools/release.py STAGE DIST
 """
@@ -27,7 +27,7 @@ import shutil
 import sys
 
 PLAIN = ('index.html', 'sw.js', 'manifest.webmanifest', '_headers')
-INLINE = ('early.js',)
+INLINE = ('pages-db.js', 'early.js')
 TEXT = ('.html', '.js', '.css', '.webmanifest', '.json', '.svg')
 COMPRESSED = ('.gz', '.br')
 

@@ -6,6 +6,7 @@
 #include "platform/backend/Input.h"
 #include "platform/backend/web/DomRenderer.h"
 #include "platform/backend/web/StorePages.h"
+#include "platform/db/FileHeader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
@@ -132,6 +133,14 @@ EMSCRIPTEN_KEEPALIVE int tw_picker_title(double id, int component, int row)
     auto* picker = shownView<ui::PickerView>(id);
     exchange() = picker ? picker->titleForRow(row, component) : std::string();
     return static_cast<int>(exchange().size());
+}
+
+// What a file's first bytes (at most 100), which the page wrote into
+// tw_text_buffer, say of the file of `size` bytes, as a db::FileHeader.
+EMSCRIPTEN_KEEPALIVE int tw_check_header(unsigned size)
+{
+    const auto* header = reinterpret_cast<const unsigned char*>(exchange().data());
+    return static_cast<int>(db::checkFileHeader(header, std::min<std::size_t>(exchange().size(), 100), size));
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_idle_timer_disabled() { return ui::Application::shared().isIdleTimerDisabled(); }
