@@ -3,7 +3,7 @@
 #include "platform/backend/Input.h"
 #include "platform/backend/ScreenFit.h"
 #include "platform/backend/web/DomBridge.h"
-#include "platform/backend/web/DomDescription.h"
+#include "platform/backend/DomDescription.h"
 #include "platform/backend/web/StorePages.h"
 #include "platform/db/StoreWrites.h"
 #include "platform/foundation/JsonText.h"

@@ -27,7 +27,7 @@ T* shownView(double id)
     return dynamic_cast<T*>(Input::keyWindowView(viewId(id)));
 }
 
-// Text crosses through this buffer as UTF-8 with its byte length, both ways.
+// The page writes text for an entry into this buffer, as UTF-8 with its byte length.
 std::string& exchange()
 {
     static std::string text;
@@ -75,9 +75,6 @@ EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(int size)
     return exchange().data();
 }
 
-// The text the last entry that answered with a length left.
-EMSCRIPTEN_KEEPALIVE const char* tw_text() { return exchange().data(); }
-
 EMSCRIPTEN_KEEPALIVE int tw_type_text(double id, const char* text, int length)
 {
     return Input::typeText(viewId(id), std::string(text, static_cast<std::size_t>(std::max(length, 0))));
@@ -118,12 +115,14 @@ EMSCRIPTEN_KEEPALIVE void tw_table_scrolled(double id)
     }
 }
 
-// The title's byte length; the page reads it from tw_text.
-EMSCRIPTEN_KEEPALIVE int tw_picker_title(double id, int component, int row)
+// A row the batch did not carry (a finger drags it into sight), as UTF-8
+// ending in NUL; valid until the next call. Titles hold no NUL.
+EMSCRIPTEN_KEEPALIVE const char* tw_picker_title(double id, int component, int row)
 {
+    static std::string title;
     auto* picker = shownView<ui::PickerView>(id);
-    exchange() = picker ? picker->titleForRow(row, component) : std::string();
-    return static_cast<int>(exchange().size());
+    title = picker ? picker->titleForRow(row, component) : std::string();
+    return title.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_idle_timer_disabled() { return ui::Application::shared().isIdleTimerDisabled(); }

@@ -1,9 +1,10 @@
-// The wheels of a picker: drawn from the counts and selections of the batch,
-// the titles of the rows asked of C++ as they scroll into sight, so a wheel
-// of any length costs a few rows. A finger, a mouse wheel or the arrow keys
+// The wheels of a picker: drawn from the counts, selections and titles of
+// the batch, which carries the rows around each selection; a row a finger
+// drags into sight beyond them is asked of C++, so a wheel of any length
+// costs a few rows. A finger, a mouse wheel or the arrow keys
 // turn a wheel; where it settles is sent to C++, which redraws it.
 mergeInto(LibraryManager.library, {
-  $TWWheels__deps: ['$TWDom', 'tw_picker_title', 'tw_text', 'tw_turn_wheel'],
+  $TWWheels__deps: ['$TWDom', 'tw_picker_title', 'tw_turn_wheel'],
   $TWWheels: {
     row: 36,
     // The rows' font size, in points, unless a title needs less to fit.
@@ -20,6 +21,7 @@ mergeInto(LibraryManager.library, {
       el.twRows = op.n;
       el.twSel = op.sel;
       el.twSpans = op.span || [];
+      el.twTitles = op.rows || [];
       while (el.twWheels.length > op.n.length) el.removeChild(el.twWheels.pop());
       while (el.twWheels.length < op.n.length) el.twWheels.push(TWWheels.make(el, el.twWheels.length));
       el.twWheels.forEach(function (w, c) {
@@ -44,8 +46,9 @@ mergeInto(LibraryManager.library, {
     },
 
     title: function (picker, c, row) {
-      var length = _tw_picker_title(TWDom.vid(picker), c, row);
-      return UTF8ToString(_tw_text(), length);
+      var sent = picker.twTitles[c], at = sent ? row - sent.o : -1;
+      if (at >= 0 && at < sent.t.length) return sent.t[at];
+      return UTF8ToString(_tw_picker_title(TWDom.vid(picker), c, row));
     },
 
     // pos: the row at the centre, fractional while a finger drags.

@@ -1,4 +1,4 @@
-#include "platform/backend/web/DomDescription.h"
+#include "platform/backend/DomDescription.h"
 
 #include "platform/foundation/JsonText.h"
 
@@ -17,6 +17,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace backend {
 
@@ -192,14 +195,17 @@ void DomDescription::describeSegments(ui::SegmentedControl& control, Json& out)
     out.endArray().key("sel").value(control.selectedSegmentIndex());
 }
 
-// Only counts and selections: the page asks for the titles of the rows it
-// shows (tw_picker_title), so a wheel of any length costs a few rows.
+// The rows' titles go only for the rows around each selection: a wheel of
+// any length costs a few rows, and a settled wheel is drawn from the batch
+// alone. The rows in sight are those the page draws (wheels.js: half the
+// wheel's height in rows on each side of the centre, and one more).
 void DomDescription::describePicker(ui::PickerView& picker, Json& out)
 {
     int components = picker.numberOfComponents();
+    std::vector<int> rows(static_cast<std::size_t>(std::max(components, 0)));
     out.key("n").beginArray();
     for (int c = 0; c < components; ++c)
-        out.value(picker.numberOfRowsInComponent(c));
+        out.value(rows[c] = picker.numberOfRowsInComponent(c));
     out.endArray().key("sel").beginArray();
     for (int c = 0; c < components; ++c)
         out.value(picker.selectedRowInComponent(c));
@@ -209,6 +215,17 @@ void DomDescription::describePicker(ui::PickerView& picker, Json& out)
             point(span->x, span->width, out);
         else
             out.null();
+    }
+    int reach = static_cast<int>(std::ceil(picker.frame().height() / 2 / wheelRowHeight)) + 1 + wheelRowMargin;
+    out.endArray().key("rows").beginArray();
+    for (int c = 0; c < components; ++c) {
+        int selected = picker.selectedRowInComponent(c);
+        int first = std::max(0, selected - reach);
+        int last = std::min(rows[c] - 1, selected + reach);
+        out.beginObject().key("o").value(first).key("t").beginArray();
+        for (int r = first; r <= last; ++r)
+            out.value(picker.titleForRow(r, c));
+        out.endArray().endObject();
     }
     out.endArray();
 }
