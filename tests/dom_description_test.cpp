@@ -135,30 +135,28 @@ TEST_F(DomDescriptionTest, AWheelCarriesTheTitlesAroundItsSelection)
     picker->selectRow(24576, 1);
     picker->selectRow(2, 2);
 
-    json wheels = described(*picker, ui::ChangeContent);
-    EXPECT_EQ(wheels["n"], json::parse("[24577,24577,3,0]"));
-    // A wheel without rows has no row selected.
-    EXPECT_EQ(wheels["sel"], json::parse("[100,24576,2,-1]"));
-    ASSERT_EQ(wheels["rows"].size(), 4u);
-    EXPECT_EQ(wheels["rows"][0]["o"], 92);
-    EXPECT_EQ(wheels["rows"][0]["t"], titles(12196, 12180));
+    json wheels = described(*picker, ui::ChangeContent)["w"];
+    ASSERT_EQ(wheels.size(), 4u);
+    EXPECT_EQ(wheels[0], json({{"n", 24577}, {"sel", 100}, {"span", nullptr}, {"o", 92}, {"t", titles(12196, 12180)}}));
     // At the foot of a wheel: the 8 rows above and the last.
-    EXPECT_EQ(wheels["rows"][1]["o"], 24568);
-    EXPECT_EQ(wheels["rows"][1]["t"], titles(-12280, -12288));
-    EXPECT_EQ(wheels["rows"][2]["o"], 0);
-    EXPECT_EQ(wheels["rows"][2]["t"], titles(1, -1));
-    EXPECT_EQ(wheels["rows"][3]["o"], 0);
-    EXPECT_EQ(wheels["rows"][3]["t"], json::array());
+    EXPECT_EQ(wheels[1]["o"], 24568);
+    EXPECT_EQ(wheels[1]["t"], titles(-12280, -12288));
+    EXPECT_EQ(wheels[2]["o"], 0);
+    EXPECT_EQ(wheels[2]["t"], titles(1, -1));
+    // A wheel without rows has no row selected and no titles.
+    EXPECT_EQ(wheels[3], json({{"n", 0}, {"sel", -1}, {"span", nullptr}, {"o", 0}, {"t", json::array()}}));
 
     // A hand that adds rows at the top: the next batch reads the new titles.
     totals.top[0] = 12300;
     picker->selectRow(0, 0);
-    wheels = described(*picker, ui::ChangeContent);
-    EXPECT_EQ(wheels["rows"][0]["o"], 0);
-    EXPECT_EQ(wheels["rows"][0]["t"], titles(12300, 12292));
+    picker->setTitleSpan(0, {40, 200});
+    wheels = described(*picker, ui::ChangeContent)["w"];
+    EXPECT_EQ(wheels[0]["o"], 0);
+    EXPECT_EQ(wheels[0]["t"], titles(12300, 12292));
+    EXPECT_EQ(wheels[0]["span"], json::parse("[40,200]"));
 
     // The frame alone changed: no titles at all.
-    EXPECT_FALSE(described(*picker, ui::ChangeFrame).contains("rows"));
+    EXPECT_FALSE(described(*picker, ui::ChangeFrame).contains("w"));
 }
 
 TEST_F(DomDescriptionTest, AModalNamesItsButtonsAndWhichCancels)

@@ -45,12 +45,11 @@ namespace backend {
 //           hl: bool held down; fs: number font size; b: bool bold
 //   label: t text; c css; al "left" | "center" | "right"; nl lines (1: one line); fs; b
 //   segments: segs [title]; sel selected index
-//   picker: n [rows per wheel]; sel [selected row per wheel];
-//           span [[x, width] or null] where titles are laid out in a wheel;
-//           rows [{o: first row, t: [title]}] per wheel, the rows in sight around
-//           the selection (and a few past them), so a settled wheel draws without
-//           asking; rows a finger drags into sight beyond them are asked with
-//           tw_picker_title
+//   picker: w, one per wheel: {n rows, sel selected row (-1: none), span [x, width]
+//           or null where its titles are laid out, t titles of the rows from row o}:
+//           the rows in sight around the selection and a few past them, so a
+//           settled wheel draws without asking; rows a finger drags into sight
+//           beyond them are asked with tw_picker_title
 //   i: image          image view: {p: path, w, h, l: left cap, t: top cap} or null
 //   table: hd [{y, t}] section headers; ch content height; rh row height;
 //          ed {s, r, y, t} or null the delete button of a swiped row;
@@ -78,7 +77,9 @@ public:
     static constexpr int wheelRowMargin = 4;
 
 private:
-    static void describeLook(ui::View& view, Json& out);
+    enum class Kind { View, Button, Label, Segments, Picker, Table, Cell, Field, Switch, Image, Chart };
+    static Kind kindOf(ui::View& view);
+    static void describeLook(ui::View& view, Kind kind, Json& out);
     static void describeLayers(ui::View& view, Json& out);
     static void describeButton(ui::Button& button, Json& out);
     static void describeLabel(ui::Label& label, Json& out);

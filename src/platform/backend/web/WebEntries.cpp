@@ -27,7 +27,8 @@ T* shownView(double id)
     return dynamic_cast<T*>(Input::keyWindowView(viewId(id)));
 }
 
-// The page writes text for an entry into this buffer, as UTF-8 with its byte length.
+// Text crosses through this buffer as UTF-8: the page writes an entry's text
+// into it with its byte length; a title comes back in it, ending in NUL.
 std::string& exchange()
 {
     static std::string text;
@@ -119,10 +120,9 @@ EMSCRIPTEN_KEEPALIVE void tw_table_scrolled(double id)
 // ending in NUL; valid until the next call. Titles hold no NUL.
 EMSCRIPTEN_KEEPALIVE const char* tw_picker_title(double id, int component, int row)
 {
-    static std::string title;
     auto* picker = shownView<ui::PickerView>(id);
-    title = picker ? picker->titleForRow(row, component) : std::string();
-    return title.c_str();
+    exchange() = picker ? picker->titleForRow(row, component) : std::string();
+    return exchange().c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int tw_idle_timer_disabled() { return ui::Application::shared().isIdleTimerDisabled(); }
