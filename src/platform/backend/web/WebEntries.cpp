@@ -29,7 +29,8 @@ T* shownView(double id)
     return dynamic_cast<T*>(Input::keyWindowView(viewId(id)));
 }
 
-// Text crosses through this buffer as UTF-8 with its byte length, both ways.
+// Text crosses through this buffer as UTF-8: the page writes an entry's text
+// into it with its byte length; a title comes back in it, ending in NUL.
 std::string& exchange()
 {
     static std::string text;
@@ -84,9 +85,6 @@ EMSCRIPTEN_KEEPALIVE char* tw_text_buffer(int size)
     return exchange().data();
 }
 
-// The text the last entry that answered with a length left.
-EMSCRIPTEN_KEEPALIVE const char* tw_text() { return exchange().data(); }
-
 EMSCRIPTEN_KEEPALIVE int tw_type_text(double id, const char* text, int length)
 {
     return Input::typeText(viewId(id), std::string(text, static_cast<std::size_t>(std::max(length, 0))));
@@ -127,12 +125,13 @@ EMSCRIPTEN_KEEPALIVE void tw_table_scrolled(double id)
     }
 }
 
-// The title's byte length; the page reads it from tw_text.
-EMSCRIPTEN_KEEPALIVE int tw_picker_title(double id, int component, int row)
+// A row the batch did not carry (a finger drags it into sight), as UTF-8
+// ending in NUL; valid until the next call. Titles hold no NUL.
+EMSCRIPTEN_KEEPALIVE const char* tw_picker_title(double id, int component, int row)
 {
     auto* picker = shownView<ui::PickerView>(id);
     exchange() = picker ? picker->titleForRow(row, component) : std::string();
-    return static_cast<int>(exchange().size());
+    return exchange().c_str();
 }
 
 // What a file's first bytes (at most 100), which the page wrote into

@@ -1,9 +1,10 @@
-// The wheels of a picker: drawn from the counts and selections of the batch,
-// the titles of the rows asked of C++ as they scroll into sight, so a wheel
-// of any length costs a few rows. A finger, a mouse wheel or the arrow keys
+// The wheels of a picker: drawn from the counts, selections and titles of
+// the batch, which carries the rows around each selection; a row a finger
+// drags into sight beyond them is asked of C++, so a wheel of any length
+// costs a few rows. A finger, a mouse wheel or the arrow keys
 // turn a wheel; where it settles is sent to C++, which redraws it.
 mergeInto(LibraryManager.library, {
-  $TWWheels__deps: ['$TWDom', 'tw_picker_title', 'tw_text', 'tw_turn_wheel'],
+  $TWWheels__deps: ['$TWDom', 'tw_picker_title', 'tw_turn_wheel'],
   $TWWheels: {
     row: 36,
     // The rows' font size, in points, unless a title needs less to fit.
@@ -17,18 +18,19 @@ mergeInto(LibraryManager.library, {
     rowPixels: function () { return TWWheels.row * TWDom.scale; },
 
     draw: function (el, op) {
-      el.twRows = op.n;
-      el.twSel = op.sel;
-      el.twSpans = op.span || [];
-      while (el.twWheels.length > op.n.length) el.removeChild(el.twWheels.pop());
-      while (el.twWheels.length < op.n.length) el.twWheels.push(TWWheels.make(el, el.twWheels.length));
+      // Per wheel: n rows, sel the selected one, span, and the titles t of
+      // the rows from o on.
+      el.twSent = op.w;
+      var count = op.w.length;
+      while (el.twWheels.length > count) el.removeChild(el.twWheels.pop());
+      while (el.twWheels.length < count) el.twWheels.push(TWWheels.make(el, el.twWheels.length));
       el.twWheels.forEach(function (w, c) {
         // C++ redraws a wheel after its rows changed (rows inserted at the
         // top shift every index), so no title read before this batch holds.
         w.twRowEls.forEach(function (e) { e.twRow = undefined; });
-        w.style.width = (100 / op.n.length) + '%';
-        w.style.left = (100 * c / op.n.length) + '%';
-        TWWheels.drawWheel(el, c, op.sel[c], true);
+        w.style.width = (100 / count) + '%';
+        w.style.left = (100 * c / count) + '%';
+        TWWheels.drawWheel(el, c, op.w[c].sel, true);
       });
     },
 
@@ -44,20 +46,21 @@ mergeInto(LibraryManager.library, {
     },
 
     title: function (picker, c, row) {
-      var length = _tw_picker_title(TWDom.vid(picker), c, row);
-      return UTF8ToString(_tw_text(), length);
+      var sent = picker.twSent[c], at = row - sent.o;
+      if (at >= 0 && at < sent.t.length) return sent.t[at];
+      return UTF8ToString(_tw_picker_title(TWDom.vid(picker), c, row));
     },
 
     // pos: the row at the centre, fractional while a finger drags.
     drawWheel: function (picker, c, pos, settled) {
-      var w = picker.twWheels[c], n = picker.twRows[c], rh = TWWheels.row;
+      var w = picker.twWheels[c], n = picker.twSent[c].n, rh = TWWheels.row;
       var h = parseFloat(picker.style.height) || w.clientHeight || 216;
       var reach = Math.ceil(h / 2 / rh) + 1, centre = Math.round(pos);
       var first = Math.max(0, centre - reach), last = Math.min(n - 1, centre + reach);
       var count = Math.max(0, last - first + 1);
       while (w.twRowEls.length > count) w.removeChild(w.twRowEls.pop());
       while (w.twRowEls.length < count) w.twRowEls.push(TWDom.part(w, 'div', 'row'));
-      var span = picker.twSpans[c];
+      var span = picker.twSent[c].span;
       for (var i = 0; i < count; ++i) {
         var r = first + i, e = w.twRowEls[i];
         if (e.twRow !== r) { e.twRow = r; TWWheels.setTitle(e, TWWheels.title(picker, c, r), span); }
@@ -141,9 +144,9 @@ mergeInto(LibraryManager.library, {
     },
 
     settle: function (picker, c, pos) {
-      var n = picker.twRows[c];
+      var n = picker.twSent[c].n;
       var row = Math.max(0, Math.min(n - 1, Math.round(pos)));
-      if (row !== picker.twSel[c]) _tw_turn_wheel(TWDom.vid(picker), c, row);
+      if (row !== picker.twSent[c].sel) _tw_turn_wheel(TWDom.vid(picker), c, row);
       else TWWheels.drawWheel(picker, c, row, true);
     },
 
@@ -151,7 +154,7 @@ mergeInto(LibraryManager.library, {
       var picker = w.parentElement;
       w.setPointerCapture && w.setPointerCapture(e.pointerId);
       // A finger on a wheel still coasting catches it where it is.
-      var from = w.twFling ? TWWheels.stop(w) : picker.twSel[w.twComponent];
+      var from = w.twFling ? TWWheels.stop(w) : picker.twSent[w.twComponent].sel;
       return { kind: 'wheel', wheel: w, picker: picker, c: w.twComponent, y0: e.clientY,
                base: from, pos: from, id: e.pointerId,
                lastY: e.clientY, lastT: e.timeStamp, v: 0 };
@@ -183,7 +186,7 @@ mergeInto(LibraryManager.library, {
     // jumping there; without motion it goes there at once.
     coasting: 300,
     coast: function (picker, c, from, to) {
-      var n = picker.twRows[c], w = picker.twWheels[c];
+      var n = picker.twSent[c].n, w = picker.twWheels[c];
       var target = Math.max(0, Math.min(n - 1, Math.round(to)));
       var still = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
       if (still || Math.abs(target - from) < 0.5) { TWWheels.settle(picker, c, target); return; }
@@ -220,13 +223,13 @@ mergeInto(LibraryManager.library, {
       if (!step) return;
       e.preventDefault();
       var picker = w.parentElement;
-      TWWheels.settle(picker, w.twComponent, picker.twSel[w.twComponent] + step);
+      TWWheels.settle(picker, w.twComponent, picker.twSent[w.twComponent].sel + step);
     },
 
     scroll: function (e, w) {
       e.preventDefault();
       var picker = w.parentElement, c = w.twComponent;
-      var g = w.twScroll || (w.twScroll = { pos: picker.twSel[c] });
+      var g = w.twScroll || (w.twScroll = { pos: picker.twSent[c].sel });
       g.pos += e.deltaY / TWWheels.rowPixels();
       TWWheels.drawWheel(picker, c, g.pos, false);
       clearTimeout(g.timer);

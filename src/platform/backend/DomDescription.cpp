@@ -1,4 +1,4 @@
-#include "platform/backend/web/DomDescription.h"
+#include "platform/backend/DomDescription.h"
 
 #include "platform/foundation/JsonText.h"
 
@@ -17,38 +17,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
+#include <cmath>
 
 namespace backend {
 
 namespace {
 
 using foundation::JsonText;
-
-// The element kind the page builds (elements.js); subclasses draw as their toolkit base.
-const char* kindOf(ui::View& view)
-{
-    if (dynamic_cast<ui::Button*>(&view))
-        return "button";
-    if (dynamic_cast<ui::Label*>(&view))
-        return "label";
-    if (dynamic_cast<ui::SegmentedControl*>(&view))
-        return "segments";
-    if (dynamic_cast<ui::PickerView*>(&view))
-        return "picker";
-    if (dynamic_cast<ui::TableView*>(&view))
-        return "table";
-    if (dynamic_cast<ui::TableViewCell*>(&view))
-        return "cell";
-    if (dynamic_cast<ui::TextField*>(&view))
-        return "field";
-    if (dynamic_cast<ui::Switch*>(&view))
-        return "switch";
-    if (dynamic_cast<ui::ImageView*>(&view))
-        return "image";
-    if (dynamic_cast<ui::ChartView*>(&view))
-        return "chart";
-    return "view";
-}
 
 void rect(ui::Rect r, JsonText& out) { out.beginArray().value(r.x()).value(r.y()).value(r.width()).value(r.height()).endArray(); }
 
@@ -95,15 +71,44 @@ void buttonLook(ui::Button& button, ui::ControlState state, JsonText& out)
 
 } // namespace
 
+// The element kind the page builds (elements.js); subclasses draw as their toolkit base.
+DomDescription::Kind DomDescription::kindOf(ui::View& view)
+{
+    if (dynamic_cast<ui::Button*>(&view))
+        return Kind::Button;
+    if (dynamic_cast<ui::Label*>(&view))
+        return Kind::Label;
+    if (dynamic_cast<ui::SegmentedControl*>(&view))
+        return Kind::Segments;
+    if (dynamic_cast<ui::PickerView*>(&view))
+        return Kind::Picker;
+    if (dynamic_cast<ui::TableView*>(&view))
+        return Kind::Table;
+    if (dynamic_cast<ui::TableViewCell*>(&view))
+        return Kind::Cell;
+    if (dynamic_cast<ui::TextField*>(&view))
+        return Kind::Field;
+    if (dynamic_cast<ui::Switch*>(&view))
+        return Kind::Switch;
+    if (dynamic_cast<ui::ImageView*>(&view))
+        return Kind::Image;
+    if (dynamic_cast<ui::ChartView*>(&view))
+        return Kind::Chart;
+    return Kind::View;
+}
+
 void DomDescription::describe(ui::View& view, unsigned changes, Json& out)
 {
-    out.beginObject().key("id").value(view.id()).key("k").value(kindOf(view));
+    static constexpr const char* names[] = {"view",  "button", "label",  "segments", "picker", "table",
+                                            "cell",  "field",  "switch", "image",    "chart"};
+    Kind kind = kindOf(view);
+    out.beginObject().key("id").value(view.id()).key("k").value(names[static_cast<int>(kind)]);
     if (changes & ui::ChangeFrame)
         rect(view.frame(), out.key("f"));
     if (changes & ui::ChangeHidden)
         out.key("h").value(view.isHidden());
     if (changes & (ui::ChangeStyle | ui::ChangeContent))
-        describeLook(view, out);
+        describeLook(view, kind, out);
     if (changes & ui::ChangeSubviews) {
         out.key("kids").beginArray();
         for (auto& subview : view.subviews())
@@ -113,7 +118,7 @@ void DomDescription::describe(ui::View& view, unsigned changes, Json& out)
     out.endObject();
 }
 
-void DomDescription::describeLook(ui::View& view, Json& out)
+void DomDescription::describeLook(ui::View& view, Kind kind, Json& out)
 {
     out.key("cls").value(view.className());
     color(view.backgroundColor(), out.key("bg"));
@@ -124,26 +129,19 @@ void DomDescription::describeLook(ui::View& view, Json& out)
     describeLayers(view, out);
     if (auto* control = dynamic_cast<ui::Control*>(&view))
         out.key("en").value(control->isEnabled());
-    if (auto* button = dynamic_cast<ui::Button*>(&view))
-        describeButton(*button, out);
-    else if (auto* label = dynamic_cast<ui::Label*>(&view))
-        describeLabel(*label, out);
-    else if (auto* segments = dynamic_cast<ui::SegmentedControl*>(&view))
-        describeSegments(*segments, out);
-    else if (auto* picker = dynamic_cast<ui::PickerView*>(&view))
-        describePicker(*picker, out);
-    else if (auto* table = dynamic_cast<ui::TableView*>(&view))
-        describeTable(*table, out);
-    else if (auto* cell = dynamic_cast<ui::TableViewCell*>(&view))
-        describeCell(*cell, out);
-    else if (auto* field = dynamic_cast<ui::TextField*>(&view))
-        describeField(*field, out);
-    else if (auto* uiSwitch = dynamic_cast<ui::Switch*>(&view))
-        describeSwitch(*uiSwitch, out);
-    else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view))
-        image(imageView->image(), out.key("i"));
-    else if (auto* chart = dynamic_cast<ui::ChartView*>(&view))
-        describeChart(*chart, out);
+    switch (kind) {
+    case Kind::Button: describeButton(static_cast<ui::Button&>(view), out); break;
+    case Kind::Label: describeLabel(static_cast<ui::Label&>(view), out); break;
+    case Kind::Segments: describeSegments(static_cast<ui::SegmentedControl&>(view), out); break;
+    case Kind::Picker: describePicker(static_cast<ui::PickerView&>(view), out); break;
+    case Kind::Table: describeTable(static_cast<ui::TableView&>(view), out); break;
+    case Kind::Cell: describeCell(static_cast<ui::TableViewCell&>(view), out); break;
+    case Kind::Field: describeField(static_cast<ui::TextField&>(view), out); break;
+    case Kind::Switch: describeSwitch(static_cast<ui::Switch&>(view), out); break;
+    case Kind::Image: image(static_cast<ui::ImageView&>(view).image(), out.key("i")); break;
+    case Kind::Chart: describeChart(static_cast<ui::ChartView&>(view), out); break;
+    case Kind::View: break;
+    }
 }
 
 void DomDescription::describeLayers(ui::View& view, Json& out)
@@ -192,23 +190,28 @@ void DomDescription::describeSegments(ui::SegmentedControl& control, Json& out)
     out.endArray().key("sel").value(control.selectedSegmentIndex());
 }
 
-// Only counts and selections: the page asks for the titles of the rows it
-// shows (tw_picker_title), so a wheel of any length costs a few rows.
+// The rows' titles go only for the rows around each selection: a wheel of
+// any length costs a few rows, and a settled wheel is drawn from the batch
+// alone. The rows in sight are those the page draws (wheels.js: half the
+// wheel's height in rows on each side of the centre, and one more).
 void DomDescription::describePicker(ui::PickerView& picker, Json& out)
 {
-    int components = picker.numberOfComponents();
-    out.key("n").beginArray();
-    for (int c = 0; c < components; ++c)
-        out.value(picker.numberOfRowsInComponent(c));
-    out.endArray().key("sel").beginArray();
-    for (int c = 0; c < components; ++c)
-        out.value(picker.selectedRowInComponent(c));
-    out.endArray().key("span").beginArray();
-    for (int c = 0; c < components; ++c) {
+    int reach = static_cast<int>(std::ceil(picker.frame().height() / 2 / wheelRowHeight)) + 1 + wheelRowMargin;
+    out.key("w").beginArray();
+    for (int c = 0; c < picker.numberOfComponents(); ++c) {
+        int rows = picker.numberOfRowsInComponent(c);
+        int selected = picker.selectedRowInComponent(c);
+        out.beginObject().key("n").value(rows).key("sel").value(selected).key("span");
         if (auto span = picker.titleSpan(c))
             point(span->x, span->width, out);
         else
             out.null();
+        int first = std::max(0, selected - reach);
+        int last = std::min(rows - 1, selected + reach);
+        out.key("o").value(first).key("t").beginArray();
+        for (int r = first; r <= last; ++r)
+            out.value(picker.titleForRow(r, c));
+        out.endArray().endObject();
     }
     out.endArray();
 }
