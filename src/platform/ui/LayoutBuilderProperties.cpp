@@ -148,6 +148,14 @@ void LayoutBuilder::applyTextField(TextField& field, const Json& node)
         else
             m_values.warnType("borderStyle", "border style");
     }
+    if (auto keys = m_values.text(node, "keyboardType")) {
+        if (*keys == "default")
+            field.setKeyboardType(KeyboardType::Default);
+        else if (*keys == "decimalPad")
+            field.setKeyboardType(KeyboardType::DecimalPad);
+        else
+            m_values.warnType("keyboardType", "keyboard type");
+    }
 }
 
 void LayoutBuilder::applyFont(const Json& node, Font current, const foundation::Function<void(Font)>& set)

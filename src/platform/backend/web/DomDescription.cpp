@@ -261,6 +261,7 @@ void DomDescription::describeField(ui::TextField& field, Json& out)
     out.key("v").value(field.text()).key("ph").value(field.placeholder());
     out.key("c").value(field.textColor().cssString()).key("al").value(alignment(field.textAlignment()));
     out.key("bs").value(static_cast<int>(field.borderStyle()));
+    out.key("km").value(field.keyboardType() == ui::KeyboardType::DecimalPad ? "decimal" : "text");
     font(field.font(), out);
 }
 

@@ -340,6 +340,7 @@ mergeInto(LibraryManager.library, {
         el.style.color = op.c;
         el.style.textAlign = op.al;
         el.dataset.border = op.bs;
+        if (el.inputMode !== op.km) el.inputMode = op.km;
         TWDom.font(el, op);
       },
       'switch': function (el, op) {
