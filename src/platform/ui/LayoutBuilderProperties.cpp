@@ -111,6 +111,8 @@ void LayoutBuilder::applyText(TextView& view, const Json& node)
 void LayoutBuilder::applyLabel(Label& label, const Json& node)
 {
     applyText(label, node);
+    if (auto fits = m_values.boolean(node, "adjustsFontSizeToFitWidth"))
+        label.setAdjustsFontSizeToFitWidth(*fits);
     if (auto lines = m_values.integer(node, "numberOfLines"))
         label.setNumberOfLines(*lines);
 }

@@ -181,6 +181,7 @@ void DomDescription::describeLabel(ui::Label& label, Json& out)
 {
     out.key("t").value(label.text()).key("c").value(label.textColor().cssString());
     out.key("al").value(alignment(label.textAlignment())).key("nl").value(label.numberOfLines());
+    out.key("fw").value(label.adjustsFontSizeToFitWidth());
     font(label.font(), out);
 }
 
