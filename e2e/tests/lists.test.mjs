@@ -177,6 +177,9 @@ test('a tap on the newest row opens its correction, and the saved correction say
     await outlet(page, 'btnRecord').tap(); taps += 1;
     await page.locator('.window .cell:not([data-covered] *)').last().tap(); taps += 1;
     assert.equal(await outlet(page, 'lblLine2').innerText(), '陳大文食胡，李嘉欣出銃，3番，8點。', at);
+    // The editor shows the row's two lines as whole as the list does.
+    assert.match(await outlet(page, 'lblLine1').innerText(), /庒：司徒\s+Christopher\s+Wong$/, at);
+    assert.deepEqual(await cutText(page, '.window [data-outlet="lblLine1"], .window [data-outlet="lblLine2"]'), [], at);
     if (size.width === 390) await shoot(page, 'lists-editor-390x844');
     await tagged(page, 5).tap(); taps += 1;
     await answerable(page).waitFor();
