@@ -104,7 +104,9 @@ function inViewport(rect, size, what) {
 const cellLabels = '.window .cell .label';
 const settleLabels = '.window .label';
 
-test('with long names every record line and every settle-up amount is read whole', async (t) => {
+// Runs the steps on a fresh phone of each size, after the evening above was
+// played there, and fails unless every size ran them to the end.
+async function onEachPhone(t, steps) {
   const { server, browser } = await session(t);
   let checked = 0;
   for (const size of sizes) {
@@ -112,6 +114,15 @@ test('with long names every record line and every settle-up amount is read whole
     const context = await browser.newContext(phoneOf(size));
     const { page, problems } = await openApp(context, server.url);
     await playEvening(page);
+    await steps(page, size, at);
+    assert.deepEqual(problems, [], at);
+    checked += 1;
+    await context.close();
+  }
+  assert.equal(checked, sizes.length);
+}
+
+test('with long names every record line and every settle-up amount is read whole', (t) => onEachPhone(t, async (page, size, at) => {
 
     await outlet(page, 'btnRecord').tap();
     const cells = page.locator('.window .cell:not([data-covered] *)');
@@ -156,21 +167,9 @@ test('with long names every record line and every settle-up amount is read whole
       assert.ok(amount.left >= who.x + who.width - 0.5, `${at} ${payments[i][1]} overlaps its names`);
     }
     if (size.width === 390) await shoot(page, 'lists-settle-390x844');
-    assert.deepEqual(problems, [], at);
-    checked += 1;
-    await context.close();
-  }
-  assert.equal(checked, sizes.length);
-});
+}));
 
-test('a tap on the newest row opens its correction, and the saved correction says so and changes the totals', async (t) => {
-  const { server, browser } = await session(t);
-  let checked = 0;
-  for (const size of sizes) {
-    const at = `${size.width}×${size.height}`;
-    const context = await browser.newContext(phoneOf(size));
-    const { page, problems } = await openApp(context, server.url);
-    await playEvening(page);
+test('a tap on the newest row opens its correction, and the saved correction says so and changes the totals', (t) => onEachPhone(t, async (page, size, at) => {
 
     // From the counter: 紀錄, the newest row, the right fan, 確定.
     let taps = 0;
@@ -197,12 +196,7 @@ test('a tap on the newest row opens its correction, and the saved correction say
     if (size.width === 390) await shoot(page, 'lists-corrected-390x844');
     await button(page, '返回').tap();
     assert.deepEqual(await totals(page), [played[0] + 24, played[1], played[2] - 24, played[3]], at);
-    assert.deepEqual(problems, [], at);
-    checked += 1;
-    await context.close();
-  }
-  assert.equal(checked, sizes.length);
-});
+}));
 
 test('the stake field opens a decimal keypad, says what it makes of the text, and takes it from its own 確定', async (t) => {
   const { server, browser } = await session(t);
