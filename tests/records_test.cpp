@@ -457,8 +457,8 @@ TEST_F(RecordsTest, AFailingStatementRollsBackTheWholeGroup)
         EXPECT_EQ(rollbacks, 1);
         EXPECT_FALSE(isShown(editor));
         // Never a word of success for what the store did not keep.
-        EXPECT_EQ(counter().recordViewControlClass()->lblNotice()->text(),
-                  c.deletion ? "未能刪除，紀錄沒有改變。" : "未能儲存更正，紀錄沒有改變。");
+        EXPECT_EQ(editor.savedMessage(), "");
+        EXPECT_TRUE(counter().recordViewControlClass()->lblNotice()->isHidden());
     }
 }
 

@@ -279,11 +279,13 @@ void EditRecordViewCtrl::finishChange(store::WriteGroup& group, bool deleted)
 }
 
 // The list the editor returns to is where the player looks next, so it
-// carries the word that the change was kept, or that it was not.
+// carries the word that the change was kept. A group rolled back says
+// nothing (store failures are not the players' to read); the list and the
+// wheels show what the store still holds.
 void EditRecordViewCtrl::closeWithNotice(bool deleted)
 {
     if (!m_committed) {
-        m_savedMessage = deleted ? "未能刪除，紀錄沒有改變。" : "未能儲存更正，紀錄沒有改變。";
+        m_savedMessage.clear();
     } else if (deleted) {
         m_savedMessage = "已刪除：" + (m_lblLine2 ? m_lblLine2->text() : std::string());
     } else {

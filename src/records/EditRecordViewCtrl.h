@@ -54,8 +54,9 @@ public:
     // Rebuilds the totals into the group, commits it, refreshes both screens.
     void doUpdateAccuScore(store::WriteGroup& group);
 
-    // What the last confirmed change came to, as the list shows it once the
-    // editor has closed: saved (with the hand's new line) or not.
+    // The word that the last confirmed change was saved (with the hand's new
+    // line), as the list shows it once the editor has closed; empty when the
+    // store did not keep it.
     const std::string& savedMessage() const { return m_savedMessage; }
 
     const std::shared_ptr<ui::Label>& lblLine1() const { return m_lblLine1; }
