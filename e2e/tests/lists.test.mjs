@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { outputDir, session, openApp, totals, answer, answerable, outlet, button, tagged, playHand } from '../lib/app.mjs';
+import { outputDir, session, openApp, totals, answer, answerable, outlet, button, tagged, playHand } from '../lib/player.mjs';
 
 const names = ['陳大文', '歐陽志強 Alexander', '李嘉欣', '司徒 Christopher Wong'];
 const sizes = [{ width: 320, height: 568 }, { width: 390, height: 844 }];
