@@ -143,6 +143,12 @@ TEST_F(BackupTest, ABackupRestoredBringsBackEveryGameNamesAndTheGameInPlay)
     EXPECT_EQ(alert->title(), "還原備份");
     EXPECT_EQ(alert->message(), "以這個備份取代裝置上的所有紀錄？備份內有 2 手牌及 1 局往績；目前的紀錄會被取代。");
     ASSERT_TRUE(driver().answerAlert("是"));
+    // Over the restored game, the word that it came back.
+    alert = driver().currentAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "已還原");
+    EXPECT_EQ(alert->message(), "已換上備份：2 手牌及 1 局往績。");
+    ASSERT_TRUE(driver().answerAlert("確定"));
 
     EXPECT_EQ(counter().gameId(), game);
     EXPECT_EQ(totals(), (std::array<int, 4> {-4, 10, -4, -2}));
@@ -363,6 +369,7 @@ TEST_F(BackupTest, ARestoredStoreIsAFreshStoreWithTheBackupsRows)
     reset();
     ASSERT_TRUE(pick(older));
     ASSERT_TRUE(driver().answerAlert("是"));
+    ASSERT_TRUE(driver().answerAlert("確定"));
     EXPECT_EQ(counter().gameId(), game);
     EXPECT_EQ(counter().scoreType(), 1);
     EXPECT_EQ(totals(), (std::array<int, 4> {-6, 10, 2, -6}));

@@ -87,7 +87,11 @@ protected:
     {
         Lines rows;
         for (int i = 0; i < 3; ++i)
-            rows.push_back(labelText(*screen.view(), 2030 + i));
+        {
+            // Who pays whom, and the amount in its own column.
+            std::string amount = labelText(*screen.view(), 2040 + i);
+            rows.push_back(labelText(*screen.view(), 2030 + i) + (amount.empty() ? "" : " " + amount));
+        }
         return rows;
     }
     Lines tableLines(ui::TableView& table)
@@ -142,9 +146,26 @@ TEST_F(GamesScreensTest, SettleUpShowsTotalsMoneyAndTheFewestPayments)
     auto alert = driver().currentAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "每點金額");
-    EXPECT_EQ(alert->message(), "請輸入 $0.001 至 $1000 的金額，最多三位小數。");
+    EXPECT_EQ(alert->message(), "只可輸入數字和一個小數點，例如 0.3。");
     ASSERT_TRUE(driver().answerAlert("確定"));
     EXPECT_EQ(playerRows(settle)[1], "玩家乙 +24點 $48") << "a refused stake changes nothing";
+    EXPECT_EQ(settle.txtStake()->keyboardType(), ui::KeyboardType::DecimalPad);
+    // The line under the field reads the stake as it is typed; the button
+    // beside it takes it as the return key does.
+    ASSERT_TRUE(settle.lblStakeHint() && settle.btnStakeDone());
+    EXPECT_FALSE(settle.lblStakeHint()->isHidden());
+    EXPECT_EQ(settle.lblStakeHint()->text(), "只可輸入數字和一個小數點，例如 0.3。");
+    ASSERT_TRUE(driver().typeText(*settle.txtStake(), "0,5"));
+    EXPECT_EQ(settle.lblStakeHint()->text(), "逗號當作小數點：每點 $0.5，按確定使用。");
+    EXPECT_EQ(playerRows(settle)[1], "玩家乙 +24點 $48") << "typing alone takes no stake";
+    ASSERT_TRUE(driver().tap(*settle.btnStakeDone()));
+    EXPECT_EQ(driver().currentAlert(), nullptr);
+    EXPECT_EQ(playerRows(settle), (Lines {"玩家甲 -16點 -$8", "玩家乙 +24點 $12", "玩家丙 -16點 -$8", "玩家丁 +8點 $4"}));
+    ASSERT_TRUE(driver().typeText(*settle.txtStake(), ""));
+    ASSERT_TRUE(driver().tap(*settle.btnStakeDone()));
+    ASSERT_TRUE(driver().currentAlert());
+    EXPECT_EQ(driver().currentAlert()->message(), "請先輸入每點金額，例如 0.3。");
+    ASSERT_TRUE(driver().answerAlert("確定"));
     ASSERT_TRUE(driver().typeText(*settle.txtStake(), "0.3"));
     driver().pressReturn(*settle.txtStake());
     EXPECT_EQ(playerRows(settle), (Lines {"玩家甲 -16點 -$4.80", "玩家乙 +24點 $7.20", "玩家丙 -16點 -$4.80",

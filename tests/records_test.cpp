@@ -184,9 +184,9 @@ TEST_F(RecordsTest, TheListOpensScrolledToItsNewestHand)
 {
     struct Case {
         int hands;
-        double offset; // 22-point heading, 52-point rows, a 410-point table
+        double offset; // 22-point heading, 80-point rows, a 370-point table
     };
-    const Case cases[] = {{0, -1}, {3, 0}, {8, 22 + 8 * 52 - 410}, {20, 22 + 20 * 52 - 410}};
+    const Case cases[] = {{0, -1}, {3, 0}, {8, 22 + 8 * 80 - 370}, {20, 22 + 20 * 80 - 370}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hands);
         database().executeUpdate("DELETE FROM score");
@@ -194,7 +194,7 @@ TEST_F(RecordsTest, TheListOpensScrolledToItsNewestHand)
             storeRow({kAt140509 + i, 0, 2, 3, 0, 0, 0});
         launch();
         openList();
-        ASSERT_EQ(table().frame().height(), 410);
+        ASSERT_EQ(table().frame().height(), 370);
         auto offset = table().requestedScrollOffset();
         if (c.offset < 0)
             EXPECT_FALSE(offset);
@@ -234,7 +234,7 @@ TEST_F(RecordsTest, NamesComeFromTheNewestSnapshotOrTheSeatsDefault)
     }
 }
 
-TEST_F(RecordsTest, ATapSelectsNothingAndASwipeOpensTheEditorOnTheHand)
+TEST_F(RecordsTest, ATapOrASwipeOpensTheEditorOnTheHand)
 {
     storeNames({"阿明", "阿芳", "阿強", "阿珍"});
     storeRow({kAt140509, 0, 2, 3, 2, 0, 1});
@@ -242,9 +242,17 @@ TEST_F(RecordsTest, ATapSelectsNothingAndASwipeOpensTheEditorOnTheHand)
     launch();
     openList();
 
-    driver().tapRow(table(), ui::IndexPath::forRow(0, 0));
+    // A tap opens the row's hand and leaves no row marked.
+    ASSERT_TRUE(driver().tapRow(table(), ui::IndexPath::forRow(0, 0)));
     EXPECT_EQ(table().indexPathForSelectedRow(), std::nullopt);
-    EXPECT_EQ(counter().recordViewControlClass()->editRecordViewCtrl, nullptr);
+    ASSERT_NE(counter().recordViewControlClass()->editRecordViewCtrl, nullptr);
+    EditRecordViewCtrl& tapped = *counter().recordViewControlClass()->editRecordViewCtrl;
+    EXPECT_TRUE(isShown(tapped));
+    EXPECT_EQ(tapped.lblLine2()->text(), "阿明食胡，阿強出銃，3番，8點。");
+    EXPECT_EQ(tapped.segName()->selectedSegmentIndex(), 0);
+    EXPECT_EQ(tapped.segNameLoser()->selectedSegmentIndex(), 2);
+    ASSERT_TRUE(tapButton(tapped, "返回"));
+    EXPECT_FALSE(isShown(tapped));
 
     EditRecordViewCtrl& editor = openEditor(1);
     EXPECT_TRUE(isShown(editor));
@@ -329,6 +337,16 @@ TEST_F(RecordsTest, ACorrectionStoresTheHandTheStateAndTheRebuiltTotals)
         EXPECT_EQ(lines[0].second, c.line);
         // The list values the self-draws as the totals count them: halved.
         EXPECT_EQ(lines[1].second, "玩家丁自摸，2番，6點。");
+        // The list the editor closed onto says that the hand was saved, as it now reads.
+        const std::string saved = "已儲存更正：" + c.line;
+        EXPECT_EQ(editor.savedMessage(), saved);
+        auto& list = *counter().recordViewControlClass();
+        ASSERT_TRUE(list.lblNotice());
+        EXPECT_EQ(list.lblNotice()->text(), saved);
+        EXPECT_FALSE(list.lblNotice()->isHidden());
+        // The next editor opened starts the list afresh.
+        openEditor(1);
+        EXPECT_TRUE(list.lblNotice()->isHidden());
     }
 }
 
@@ -385,6 +403,7 @@ TEST_F(RecordsTest, DeletingTheOnlyHandEmptiesTheListAndZeroesTheTotals)
 
     EXPECT_FALSE(isShown(editor));
     EXPECT_EQ(table().numberOfRowsInSection(0), 0);
+    EXPECT_EQ(counter().recordViewControlClass()->lblNotice()->text(), "已刪除：玩家甲食胡，玩家丙出銃，3番，8點。");
     EXPECT_EQ(totals(), (std::array {0, 0, 0, 0}));
     EXPECT_EQ(newestSnapshot(), (std::array {0, 0, 0, 0}));
     EXPECT_EQ(countRows("SELECT count(*) AS n FROM score WHERE multipler >= 0"), 0);
@@ -437,6 +456,9 @@ TEST_F(RecordsTest, AFailingStatementRollsBackTheWholeGroup)
             rollbacks += line.rfind("write group rolled back: ", 0) == 0;
         EXPECT_EQ(rollbacks, 1);
         EXPECT_FALSE(isShown(editor));
+        // Never a word of success for what the store did not keep.
+        EXPECT_EQ(editor.savedMessage(), "");
+        EXPECT_TRUE(counter().recordViewControlClass()->lblNotice()->isHidden());
     }
 }
 

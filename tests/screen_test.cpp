@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/FittedScreens.h"
 #include "platform/ui/GradientLayer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
@@ -152,11 +153,16 @@ TEST_F(ScreenTest, ScreensLaidOverTheCounterViewCoverItOnATallDisplay)
     ASSERT_TRUE(counter().recordViewControlClass());
     RecordViewControlClass& list = *counter().recordViewControlClass();
     expectCovers(*list.view(), "record list");
-    // The list grows with the screen and its buttons (return first) stay at the foot.
-    EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, 590));
+    // The list grows with the screen; the line of what the editor did and
+    // the buttons (return first) stay at the foot.
+    EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, 550));
     ASSERT_GE(list.view()->subviews().size(), 2u);
-    for (std::size_t i = 1; i < list.view()->subviews().size(); ++i)
-        EXPECT_EQ(list.view()->subviews()[i]->frame().maxY(), 632) << i;
+    for (std::size_t i = 1; i < list.view()->subviews().size(); ++i) {
+        if (dynamic_cast<ui::Button*>(list.view()->subviews()[i].get()))
+            EXPECT_EQ(list.view()->subviews()[i]->frame().maxY(), 632) << i;
+    }
+    ASSERT_TRUE(list.lblNotice());
+    EXPECT_EQ(list.lblNotice()->frame(), ui::Rect(8, 552, 304, 40));
 
     auto row = ui::IndexPath::forRow(0, 0);
     ASSERT_TRUE(driver().swipeRow(*list.tvHist(), row));
@@ -195,7 +201,7 @@ TEST_F(ScreenTest, EveryScreenShownFollowsTheDisplaysNewHeight)
         EXPECT_EQ(screenView().layer().sublayers().front()->frame(), ui::Rect(0, 0, 320, c.height));
         EXPECT_DOUBLE_EQ(fanButton(12).frame().maxY(), c.height - 54);
         expectCovers(*list.view(), "record list");
-        EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, c.height - 50));
+        EXPECT_EQ(list.tvHist()->frame(), ui::Rect(0, 0, 320, c.height - 90));
         for (const auto& child : list.view()->subviews()) {
             if (dynamic_cast<ui::Button*>(child.get()))
                 EXPECT_EQ(child->frame().maxY(), c.height - 8);

@@ -1,4 +1,5 @@
 #include "games/SettleUp.h"
+#include "games/StakeText.h"
 
 #include <gtest/gtest.h>
 
@@ -107,20 +108,68 @@ TEST(MoneyText, AmountsAndStakesAsPlayersReadThem)
         EXPECT_EQ(games::formatStake(s.stake), s.text) << s.stake;
 }
 
-TEST(ParseStake, TypedAmountsOfAtMostThreeDecimals)
+// What a typed stake reads as, and the line the field shows under itself:
+// the amount it will use, or what is wrong with the text.
+TEST(ReadStake, TypedAmountsAndWhatIsWrongWithTheRest)
 {
+    using games::StakeProblem;
     struct Case {
         const char* text;
         int stake;
+        StakeProblem problem;
+        const char* hint;
     };
+    const char* notAnAmount = "只可輸入數字和一個小數點，例如 0.3。";
+    const char* tooManyDecimals = "金額最多三位小數，例如 0.125。";
+    const char* outOfRange = "每點金額要在 $0.001 至 $1000 之間。";
     const Case cases[] = {
-        {"0.3", 300}, {"$1.25", 1250}, {"2", 2000}, {" 0.5 ", 500}, {".5", 500}, {"1000", 1000000},
-        {"0.001", 1}, {"5.", 5000},
-        {"", -1}, {"$", -1}, {".", -1}, {"abc", -1}, {"0", -1}, {"0.0004", -1}, {"1.2345", -1},
-        {"-1", -1}, {"1000.001", -1}, {"12345", -1}, {"1,5", -1}, {"1.5元", -1},
+        {"0.3", 300, StakeProblem::None, "每點 $0.3，按確定使用。"},
+        {"$1.25", 1250, StakeProblem::None, "每點 $1.25，按確定使用。"},
+        {"2", 2000, StakeProblem::None, "每點 $2，按確定使用。"},
+        {" 0.5 ", 500, StakeProblem::None, "每點 $0.5，按確定使用。"},
+        {".5", 500, StakeProblem::None, "每點 $0.5，按確定使用。"},
+        {"5.", 5000, StakeProblem::None, "每點 $5，按確定使用。"},
+        {"1000", 1000000, StakeProblem::None, "每點 $1000，按確定使用。"},
+        {"0.001", 1, StakeProblem::None, "每點 $0.001，按確定使用。"},
+        {"007", 7000, StakeProblem::None, "每點 $7，按確定使用。"},
+        // A decimal comma, as a phone's decimal keypad in much of the world types it.
+        {"0,5", 500, StakeProblem::None, "逗號當作小數點：每點 $0.5，按確定使用。"},
+        {"1,25", 1250, StakeProblem::None, "逗號當作小數點：每點 $1.25，按確定使用。"},
+        {"1,000", 1000, StakeProblem::None, "逗號當作小數點：每點 $1，按確定使用。"},
+        // Full-width, as an IME in full-width mode types them.
+        {"０．３", 300, StakeProblem::None, "每點 $0.3，按確定使用。"},
+        {"＄２", 2000, StakeProblem::None, "每點 $2，按確定使用。"},
+        {"", -1, StakeProblem::Empty, ""},
+        {"   ", -1, StakeProblem::Empty, ""},
+        {"abc", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"三毫", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"$", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {".", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {",", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"-1", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"1.5元", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"1,000.5", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"0.5.1", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"1 000", -1, StakeProblem::NotAnAmount, notAnAmount},
+        {"0.0004", -1, StakeProblem::TooManyDecimals, tooManyDecimals},
+        {"1.2345", -1, StakeProblem::TooManyDecimals, tooManyDecimals},
+        {"0,1234", -1, StakeProblem::TooManyDecimals, tooManyDecimals},
+        {"0", -1, StakeProblem::OutOfRange, outOfRange},
+        {"0.000", -1, StakeProblem::OutOfRange, outOfRange},
+        {"1000.001", -1, StakeProblem::OutOfRange, outOfRange},
+        {"12345", -1, StakeProblem::OutOfRange, outOfRange},
+        {"99999999999999999999", -1, StakeProblem::OutOfRange, outOfRange},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(games::parseStake(c.text), c.stake) << '"' << c.text << '"';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        const games::StakeReading reading = games::readStake(c.text);
+        EXPECT_EQ(reading.problem, c.problem);
+        EXPECT_EQ(games::parseStake(c.text), c.stake);
+        EXPECT_EQ(games::stakeHint(reading), c.hint);
+    }
+    // 確定 on an empty field asks for an amount.
+    EXPECT_EQ(games::stakeRefusal(games::readStake("")), "請先輸入每點金額，例如 0.3。");
+    EXPECT_EQ(games::stakeRefusal(games::readStake("abc")), notAnAmount);
 }
 
 } // namespace

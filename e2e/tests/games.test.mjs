@@ -24,7 +24,8 @@ async function settleRows(page) {
 
 async function transfers(page) {
   const lines = [];
-  for (let i = 0; i < 3; ++i) lines.push(await text(tagged(page, 2030 + i)));
+  // Who pays whom, and the amount in its own column.
+  for (let i = 0; i < 3; ++i) lines.push(`${await text(tagged(page, 2030 + i))} ${await text(tagged(page, 2040 + i))}`.trim());
   return lines.filter((l) => l);
 }
 
@@ -146,6 +147,11 @@ test('an evening settled, kept, backed up, cleared and restored', async (t) => {
   assert.equal(await text(modal(again).locator('h2')), '還原備份');
   assert.match(await text(modal(again).locator('p')), /備份內有 1 手牌及 1 局往績/);
   await answer(again, '是');
+  // The restored game shows under the word that it came back.
+  await again.waitForSelector('.modal [role="alertdialog"]');
+  assert.equal(await text(modal(again).locator('h2')), '已還原');
+  assert.equal(await text(modal(again).locator('p')), '已換上備份：1 手牌及 1 局往績。');
+  await answer(again, '確定');
   await synced(again);
   assert.deepEqual(await totals(again), [0, -4, 4, 0]);
   await again.reload();

@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kBackupTitle = "備份";
 constexpr const char* kRefusedTitle = "未能還原";
 constexpr const char* kConfirmTitle = "還原備份";
+constexpr const char* kRestoredTitle = "已還原";
 
 } // namespace
 
@@ -102,6 +103,12 @@ void FinishedGamesViewController::swapInRestore()
         root->view();
     if (!swapped)
         ui::AlertView::create(kRefusedTitle, "未能換上備份，裝置上的紀錄沒有改變。", nullptr, "確定")->show();
+    else
+        ui::AlertView::create(kRestoredTitle,
+                              "已換上備份：" + std::to_string(staged.hands) + " 手牌及 " +
+                                  std::to_string(staged.finishedGames) + " 局往績。",
+                              nullptr, "確定")
+            ->show();
 }
 
 FinishedGamesViewController::~FinishedGamesViewController() = default;

@@ -153,37 +153,4 @@ std::string formatStake(int stake)
     return text;
 }
 
-int parseStake(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (i < text.size() && text[i] == '$')
-        ++i;
-    long whole = 0;
-    int wholeDigits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (++wholeDigits > 4)
-            return -1;
-        whole = whole * 10 + (text[i] - '0');
-    }
-    int fraction = 0;
-    int fractionDigits = 0;
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (++fractionDigits > 3)
-                return -1;
-            fraction = fraction * 10 + (text[i] - '0');
-        }
-    }
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (i != text.size() || wholeDigits + fractionDigits == 0)
-        return -1;
-    for (int d = fractionDigits; d < 3; ++d)
-        fraction *= 10;
-    long stake = whole * 1000 + fraction;
-    return stake >= 1 && stake <= 1000 * 1000 ? static_cast<int>(stake) : -1;
-}
-
 } // namespace games

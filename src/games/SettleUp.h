@@ -41,9 +41,4 @@ std::string formatMoney(std::int64_t cents);
 // "$0.1", "$0.25", "$2": the stake as a player reads it on the presets.
 std::string formatStake(int stake);
 
-// A stake typed by a player ("0.3", "$1.25", "2"): thousandths of the unit,
-// or -1 when it is not an amount of at most three decimals between $0.001 and
-// $1000.
-int parseStake(const std::string& text);
-
 } // namespace games

@@ -2,6 +2,7 @@
 
 #include "games/SettleUp.h"
 #include "games/Stake.h"
+#include "games/StakeText.h"
 #include "games/Valuation.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Share.h"
@@ -26,6 +27,7 @@ constexpr int kNameTag = 2000;
 constexpr int kPointsTag = 2010;
 constexpr int kMoneyTag = 2020;
 constexpr int kTransferTag = 2030;
+constexpr int kTransferAmountTag = 2040;
 constexpr int kTransferLines = 3;
 constexpr const char* kTakeBackTitle = "取消手動調整";
 
@@ -48,6 +50,10 @@ SettleUpViewController::SettleUpViewController(std::shared_ptr<db::Database> db,
     bindOutlet("segStake", m_segStake);
     bindOutlet("txtStake", m_txtStake);
     bindAction("handleSegStake:", [this](ui::Control& sender) { handleSegStake(sender); });
+    bindOutlet("btnStakeDone", m_btnStakeDone);
+    bindOutlet("lblStakeHint", m_lblStakeHint);
+    bindAction("handleStakeTyped:", [this](ui::Control& sender) { handleStakeTyped(sender); });
+    bindAction("btnStakeDone:", [this](ui::Control& sender) { btnStakeDone(sender); });
     bindAction("btnShare:", [this](ui::Control& sender) { btnShare(sender); });
     bindOutlet("btnTakeBack", m_btnTakeBack);
     bindAction("btnTakeBack:", [this](ui::Control& sender) { btnTakeBack(sender); });
@@ -71,11 +77,21 @@ void SettleUpViewController::showStakeChoice()
     bool custom = preset == presets.end();
     if (m_segStake)
         m_segStake->setSelectedSegmentIndex(static_cast<int>(custom ? presets.size() : preset - presets.begin()));
-    if (m_txtStake) {
-        m_txtStake->setHidden(!custom);
-        if (custom)
-            m_txtStake->setText(formatStake(game().stake).substr(1));
-    }
+    showStakeField(custom);
+    if (m_txtStake && custom)
+        m_txtStake->setText(formatStake(game().stake).substr(1));
+    if (m_lblStakeHint)
+        m_lblStakeHint->setText("");
+}
+
+void SettleUpViewController::showStakeField(bool shown)
+{
+    if (m_txtStake)
+        m_txtStake->setHidden(!shown);
+    if (m_btnStakeDone)
+        m_btnStakeDone->setHidden(!shown);
+    if (m_lblStakeHint)
+        m_lblStakeHint->setHidden(!shown);
 }
 
 void SettleUpViewController::handleSegStake(ui::Control&)
@@ -83,25 +99,39 @@ void SettleUpViewController::handleSegStake(ui::Control&)
     const auto& presets = presetStakes();
     int segment = m_segStake ? m_segStake->selectedSegmentIndex() : -1;
     if (segment >= 0 && static_cast<std::size_t>(segment) < presets.size()) {
-        if (m_txtStake)
-            m_txtStake->setHidden(true);
+        showStakeField(false);
         applyStake(presets[static_cast<std::size_t>(segment)]);
     } else if (m_txtStake) {
         // The stake stays until the player's own is typed in.
-        m_txtStake->setHidden(false);
+        showStakeField(true);
         m_txtStake->becomeFirstResponder();
     }
 }
 
+void SettleUpViewController::handleStakeTyped(ui::Control&)
+{
+    if (m_txtStake && m_lblStakeHint)
+        m_lblStakeHint->setText(stakeHint(readStake(m_txtStake->text())));
+}
+
+void SettleUpViewController::btnStakeDone(ui::Control& sender)
+{
+    sender.resignFirstResponder();
+    if (m_txtStake)
+        textFieldShouldReturn(*m_txtStake);
+}
+
 bool SettleUpViewController::textFieldShouldReturn(ui::TextField& field)
 {
-    int stake = parseStake(field.text());
-    if (stake < 0) {
-        ui::AlertView::create("每點金額", "請輸入 $0.001 至 $1000 的金額，最多三位小數。", this, "確定")->show();
+    StakeReading reading = readStake(field.text());
+    if (m_lblStakeHint)
+        m_lblStakeHint->setText(stakeHint(reading));
+    if (reading.problem != StakeProblem::None) {
+        ui::AlertView::create("每點金額", stakeRefusal(reading), this, "確定")->show();
         return false;
     }
     field.resignFirstResponder();
-    applyStake(stake);
+    applyStake(reading.stake);
     return true;
 }
 
@@ -135,29 +165,48 @@ void SettleUpViewController::showSettlement()
     }
 
     m_transferLines.clear();
+    std::vector<std::pair<std::string, std::string>> rows;
     m_unbalancingTurns.clear();
     m_turnsLine.clear();
     m_turnAmounts.clear();
     long long sum = std::accumulate(g.totals.begin(), g.totals.end(), 0ll);
     if (sum != 0) {
-        m_transferLines.push_back("四家總分相差 " + pointsText(sum) + "，未能結算");
+        rows.push_back({"四家總分相差 " + pointsText(sum) + "，未能結算", ""});
         nameUnbalancingTurns();
         if (!m_turnsLine.empty())
-            m_transferLines.push_back(m_turnsLine);
+            rows.push_back({m_turnsLine, ""});
     } else {
         for (const Transfer& t : fewestTransfers(amounts))
-            m_transferLines.push_back(g.names[static_cast<std::size_t>(t.from)] + " → " +
-                                      g.names[static_cast<std::size_t>(t.to)] + " " + amountText(t.amount, g.stake));
-        if (m_transferLines.empty())
-            m_transferLines.push_back("不用找數");
+            rows.push_back({g.names[static_cast<std::size_t>(t.from)] + " → " + g.names[static_cast<std::size_t>(t.to)],
+                            amountText(t.amount, g.stake)});
+        if (rows.empty())
+            rows.push_back({"不用找數", ""});
     }
-    for (int i = 0; i < kTransferLines; ++i)
-        if (auto label = labelWithTag(kTransferTag + i))
-            label->setText(static_cast<std::size_t>(i) < m_transferLines.size()
-                               ? m_transferLines[static_cast<std::size_t>(i)] : "");
+    for (const auto& [who, amount] : rows)
+        m_transferLines.push_back(amount.empty() ? who : who + " " + amount);
+    showTransferRows(rows);
     // A finished game is kept as it ended.
     if (m_btnTakeBack)
         m_btnTakeBack->setHidden(g.finished || m_turnsLine.empty());
+}
+
+void SettleUpViewController::showTransferRows(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    for (int i = 0; i < kTransferLines; ++i) {
+        auto row = static_cast<std::size_t>(i);
+        auto who = labelWithTag(kTransferTag + i);
+        auto amount = labelWithTag(kTransferAmountTag + i);
+        const bool payment = row < rows.size() && !rows[row].second.empty();
+        if (who && amount) {
+            ui::Rect frame = who->frame();
+            frame.size.width = payment ? amount->frame().x() - frame.x() : amount->frame().maxX() - frame.x();
+            who->setFrame(frame);
+        }
+        if (who)
+            who->setText(row < rows.size() ? rows[row].first : "");
+        if (amount)
+            amount->setText(payment ? rows[row].second : "");
+    }
 }
 
 // Hands always add up to zero, so what does not is a wheel turned by hand.

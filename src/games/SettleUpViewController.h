@@ -6,10 +6,12 @@
 #include "platform/ui/TextFieldDelegate.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
 class Button;
+class Label;
 class SegmentedControl;
 class TextField;
 }
@@ -31,6 +33,10 @@ public:
     void handleSegStake(ui::Control& sender);
     void btnShare(ui::Control& sender);
     bool textFieldShouldReturn(ui::TextField& textField) override;
+    // While the player types a stake of their own: how it reads, or what is wrong.
+    void handleStakeTyped(ui::Control& sender);
+    // The button beside the field: the same as the keyboard's return key.
+    void btnStakeDone(ui::Control& sender);
     void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
     // 取消手動調整: asks to take back the wheels turned by hand that keep the
     // totals from adding up to zero.
@@ -45,16 +51,24 @@ public:
     const std::shared_ptr<ui::SegmentedControl>& segStake() const { return m_segStake; }
     const std::shared_ptr<ui::TextField>& txtStake() const { return m_txtStake; }
     const std::shared_ptr<ui::Button>& btnTakeBack() const { return m_btnTakeBack; }
+    const std::shared_ptr<ui::Button>& btnStakeDone() const { return m_btnStakeDone; }
+    const std::shared_ptr<ui::Label>& lblStakeHint() const { return m_lblStakeHint; }
 
 private:
     void applyStake(int stake);
     void showSettlement();
     void showStakeChoice();
+    void showStakeField(bool shown);
+    // The payments: who pays whom beside the amount; a line that is no
+    // payment takes the whole width.
+    void showTransferRows(const std::vector<std::pair<std::string, std::string>>& rows);
     void takeBackTurns();
     void nameUnbalancingTurns();
 
     std::shared_ptr<ui::SegmentedControl> m_segStake;
     std::shared_ptr<ui::TextField> m_txtStake;
+    std::shared_ptr<ui::Button> m_btnStakeDone;
+    std::shared_ptr<ui::Label> m_lblStakeHint;
     std::vector<std::string> m_transferLines;
     std::shared_ptr<ui::Button> m_btnTakeBack;
     // The turns that unbalance the game in play, and the line that names them.

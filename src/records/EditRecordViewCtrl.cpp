@@ -246,17 +246,17 @@ void EditRecordViewCtrl::clickedButtonAtIndex(ui::AlertView& alertView, int butt
     if (alertView.title() == kCorrectionTitle) {
         store::WriteGroup group(*db);
         saveScore(group);
-        finishChange(group);
+        finishChange(group, false);
     } else if (alertView.title() == kDeletionTitle && turnedRow) {
         // The deal stays as it is: no hand row changed.
         store::WriteGroup group(*db);
         rules::appendAdjustmentRemoved(group, gameId, dKeyTime);
         doUpdateAccuScore(group);
-        view()->removeFromSuperview();
+        closeWithNotice(true);
     } else if (alertView.title() == kDeletionTitle) {
         store::WriteGroup group(*db);
         group.run("delete from score where time = ?", {dKeyTime});
-        finishChange(group);
+        finishChange(group, true);
     }
 }
 
@@ -271,10 +271,29 @@ void EditRecordViewCtrl::saveScore(store::WriteGroup& group)
     foundation::log(updated ? "update ok!!" : "error!!");
 }
 
-void EditRecordViewCtrl::finishChange(store::WriteGroup& group)
+void EditRecordViewCtrl::finishChange(store::WriteGroup& group, bool deleted)
 {
     saveStateRow(group);
     doUpdateAccuScore(group);
+    closeWithNotice(deleted);
+}
+
+// The list the editor returns to is where the player looks next, so it
+// carries the word that the change was kept. A group rolled back says
+// nothing (store failures are not the players' to read); the list and the
+// wheels show what the store still holds.
+void EditRecordViewCtrl::closeWithNotice(bool deleted)
+{
+    if (!m_committed) {
+        m_savedMessage.clear();
+    } else if (deleted) {
+        m_savedMessage = "已刪除：" + (m_lblLine2 ? m_lblLine2->text() : std::string());
+    } else {
+        std::string line = recordViewControlClass ? recordViewControlClass->lineForTime(dKeyTime) : std::string();
+        m_savedMessage = line.empty() ? "已儲存更正。" : "已儲存更正：" + line;
+    }
+    if (recordViewControlClass)
+        recordViewControlClass->showNotice(m_savedMessage);
     view()->removeFromSuperview();
 }
 
@@ -292,7 +311,7 @@ void EditRecordViewCtrl::saveStateRow(store::WriteGroup& group)
 void EditRecordViewCtrl::doUpdateAccuScore(store::WriteGroup& group)
 {
     store::appendRebuiltSnapshot(group, *db, gameId, scoreType, ModelManager::sharedWrapper().isDivideChiMoScoreBy2());
-    group.commit();
+    m_committed = group.commit();
     if (recordViewControlClass)
         recordViewControlClass->doUpdateListData();
     if (tilewiseViewController)

@@ -54,6 +54,11 @@ public:
     // Rebuilds the totals into the group, commits it, refreshes both screens.
     void doUpdateAccuScore(store::WriteGroup& group);
 
+    // The word that the last confirmed change was saved (with the hand's new
+    // line), as the list shows it once the editor has closed; empty when the
+    // store did not keep it.
+    const std::string& savedMessage() const { return m_savedMessage; }
+
     const std::shared_ptr<ui::Label>& lblLine1() const { return m_lblLine1; }
     void setLblLine1(std::shared_ptr<ui::Label> label) { m_lblLine1 = std::move(label); }
     const std::shared_ptr<ui::Label>& lblLine2() const { return m_lblLine2; }
@@ -97,10 +102,12 @@ private:
     void askCorrection(int fan);
     void markFanButton(int fan);
     // Ends a confirmed correction or deletion: state row, rebuild, close.
-    void finishChange(store::WriteGroup& group);
+    void finishChange(store::WriteGroup& group, bool deleted);
     void saveStateRow(store::WriteGroup& group);
     // A turn has no winner, loser, kind or fan to correct.
     void hideHandControls();
+    // Tells the list what became of the change, then closes the editor.
+    void closeWithNotice(bool deleted);
 
     std::shared_ptr<ui::Label> m_lblLine1;
     std::shared_ptr<ui::Label> m_lblLine2;
@@ -108,4 +115,6 @@ private:
     std::shared_ptr<ui::SegmentedControl> m_segNameLoser;
     std::shared_ptr<ui::SegmentedControl> m_segKind;
     std::array<int, 4> m_changes {};
+    bool m_committed = false;
+    std::string m_savedMessage;
 };

@@ -26,6 +26,7 @@ RecordViewControlClass::RecordViewControlClass()
     : ui::ViewController("RecordViewControlClass")
 {
     bindOutlet("tvHist", m_tvHist);
+    bindOutlet("lblNotice", m_lblNotice);
     bindAction("btnReturn:", [this](ui::Control& sender) { btnReturn(sender); });
     answerBackWith({"btnReturn:"});
     bindGameScreens();
@@ -153,6 +154,7 @@ void RecordViewControlClass::appendRow(const games::ValuedRow& row)
 
 void RecordViewControlClass::doGotoEditView()
 {
+    showNotice("");
     editRecordViewCtrl = std::make_shared<EditRecordViewCtrl>();
     editRecordViewCtrl->presetPointer(gameId, db, this, tilewiseViewController);
     view()->addSubview(editRecordViewCtrl->view());
@@ -190,6 +192,10 @@ std::shared_ptr<ui::TableViewCell> RecordViewControlClass::cellForRowAtIndexPath
     if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "MyIdentifier");
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        // Long names take a second line rather than cut off the fan and the points.
+        cell->textLabel()->setNumberOfLines(2);
+        if (cell->detailTextLabel())
+            cell->detailTextLabel()->setNumberOfLines(2);
     }
     if (holdsRow(indexPath.row)) {
         auto row = static_cast<std::size_t>(indexPath.row);
@@ -200,9 +206,19 @@ std::shared_ptr<ui::TableViewCell> RecordViewControlClass::cellForRowAtIndexPath
     return cell;
 }
 
-std::optional<ui::IndexPath> RecordViewControlClass::willSelectRowAtIndexPath(ui::TableView&, ui::IndexPath)
+std::optional<ui::IndexPath> RecordViewControlClass::willSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    return std::nullopt;
+    if (!holdsRow(indexPath.row))
+        return std::nullopt;
+    return indexPath;
+}
+
+// A tap opens the row's correction as the swipe's button does; the row is
+// not left marked behind the editor.
+void RecordViewControlClass::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath)
+{
+    tableView.deselectRow();
+    openEditorAt(indexPath.row);
 }
 
 std::string RecordViewControlClass::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&, ui::IndexPath)
@@ -217,10 +233,32 @@ void RecordViewControlClass::commitEditingStyle(ui::TableView&, ui::EditingStyle
 {
     if (style != ui::EditingStyle::Delete || !holdsRow(indexPath.row))
         return;
-    auto row = static_cast<std::size_t>(indexPath.row);
+    openEditorAt(indexPath.row);
+}
+
+void RecordViewControlClass::openEditorAt(int index)
+{
+    auto row = static_cast<std::size_t>(index);
     doGotoEditView();
     editRecordViewCtrl->turnedRow = arTurned[row];
     editRecordViewCtrl->presetInfo(ar_histStrLine2[row], ar_histStr[row], arTime[row], arPlayerName);
+}
+
+void RecordViewControlClass::showNotice(const std::string& text)
+{
+    if (!m_lblNotice)
+        return;
+    m_lblNotice->setText(text);
+    m_lblNotice->setHidden(text.empty());
+}
+
+std::string RecordViewControlClass::lineForTime(double time) const
+{
+    for (std::size_t i = 0; i < arTime.size() && i < ar_histStr.size(); ++i) {
+        if (arTime[i] == time)
+            return ar_histStr[i];
+    }
+    return "";
 }
 
 bool RecordViewControlClass::holdsRow(int row) const

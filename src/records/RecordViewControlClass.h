@@ -16,6 +16,7 @@ class ResultSet;
 }
 namespace ui {
 class Control;
+class Label;
 class TableView;
 }
 namespace games {
@@ -50,10 +51,17 @@ public:
     std::optional<std::string> titleForHeaderInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     std::string titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void willBeginEditingRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::EditingStyle style, ui::IndexPath indexPath) override;
     bool handlesCommitEditingStyle() const override { return true; }
+
+    // The line at the list's foot that says what the editor last did.
+    void showNotice(const std::string& text);
+    const std::shared_ptr<ui::Label>& lblNotice() const { return m_lblNotice; }
+    // The result line the list shows for the hand of that time key, or empty.
+    std::string lineForTime(double time) const;
 
     const std::shared_ptr<ui::TableView>& tvHist() const { return m_tvHist; }
     void setTvHist(std::shared_ptr<ui::TableView> table) { m_tvHist = std::move(table); }
@@ -83,10 +91,12 @@ private:
     // nor a turn.
     void appendRow(const games::ValuedRow& row);
     bool holdsRow(int row) const;
+    void openEditorAt(int row);
     // The buttons to the games kept: settle-up and statistics of this game,
     // and the finished games.
     void openGameScreen(std::shared_ptr<games::GameScreen> screen);
     void bindGameScreens();
 
     std::shared_ptr<ui::TableView> m_tvHist;
+    std::shared_ptr<ui::Label> m_lblNotice;
 };

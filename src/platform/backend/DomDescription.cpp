@@ -179,6 +179,7 @@ void DomDescription::describeLabel(ui::Label& label, Json& out)
 {
     out.key("t").value(label.text()).key("c").value(label.textColor().cssString());
     out.key("al").value(alignment(label.textAlignment())).key("nl").value(label.numberOfLines());
+    out.key("fw").value(label.adjustsFontSizeToFitWidth());
     font(label.font(), out);
 }
 
@@ -264,6 +265,7 @@ void DomDescription::describeField(ui::TextField& field, Json& out)
     out.key("v").value(field.text()).key("ph").value(field.placeholder());
     out.key("c").value(field.textColor().cssString()).key("al").value(alignment(field.textAlignment()));
     out.key("bs").value(static_cast<int>(field.borderStyle()));
+    out.key("km").value(field.keyboardType() == ui::KeyboardType::DecimalPad ? "decimal" : "text");
     font(field.font(), out);
 }
 

@@ -42,4 +42,10 @@ void Label::setNumberOfLines(int lines)
     markDirty(ChangeStyle);
 }
 
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    m_adjustsFontSizeToFitWidth = adjusts;
+    markDirty(ChangeStyle);
+}
+
 } // namespace ui

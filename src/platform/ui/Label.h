@@ -23,6 +23,9 @@ public:
     // 0 means as many as the text needs.
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int lines);
+    // A one-line text too wide for the frame is drawn smaller rather than cut.
+    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSizeToFitWidth; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
 
 private:
     using View::View;
@@ -32,6 +35,7 @@ private:
     Font m_font = Font::systemFontOfSize(17);
     TextAlignment m_textAlignment = TextAlignment::Left;
     int m_numberOfLines = 1;
+    bool m_adjustsFontSizeToFitWidth = false;
 };
 
 } // namespace ui

@@ -111,6 +111,8 @@ void LayoutBuilder::applyText(TextView& view, const Json& node)
 void LayoutBuilder::applyLabel(Label& label, const Json& node)
 {
     applyText(label, node);
+    if (auto fits = m_values.boolean(node, "adjustsFontSizeToFitWidth"))
+        label.setAdjustsFontSizeToFitWidth(*fits);
     if (auto lines = m_values.integer(node, "numberOfLines"))
         label.setNumberOfLines(*lines);
 }
@@ -147,6 +149,14 @@ void LayoutBuilder::applyTextField(TextField& field, const Json& node)
             field.setBorderStyle(TextBorderStyle::RoundedRect);
         else
             m_values.warnType("borderStyle", "border style");
+    }
+    if (auto keys = m_values.text(node, "keyboardType")) {
+        if (*keys == "default")
+            field.setKeyboardType(KeyboardType::Default);
+        else if (*keys == "decimalPad")
+            field.setKeyboardType(KeyboardType::DecimalPad);
+        else
+            m_values.warnType("keyboardType", "keyboard type");
     }
 }
 

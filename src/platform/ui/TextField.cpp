@@ -42,6 +42,12 @@ void TextField::setBorderStyle(TextBorderStyle style)
     markDirty(ChangeStyle);
 }
 
+void TextField::setKeyboardType(KeyboardType type)
+{
+    m_keyboardType = type;
+    markDirty(ChangeStyle);
+}
+
 bool TextField::beginEditing()
 {
     if (isFirstResponder())

@@ -8,6 +8,8 @@
 namespace ui {
 
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+// The keys the phone offers for the field: letters, or digits and a decimal point.
+enum class KeyboardType { Default, DecimalPad };
 
 class TextField : public Control {
 public:
@@ -26,6 +28,8 @@ public:
     void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return m_borderStyle; }
     void setBorderStyle(TextBorderStyle style);
+    KeyboardType keyboardType() const { return m_keyboardType; }
+    void setKeyboardType(KeyboardType type);
 
     // Non-owning: the owner of the field keeps it alive.
     TextFieldDelegate* delegate() const { return m_delegate; }
@@ -51,6 +55,7 @@ private:
     Font m_font = Font::systemFontOfSize(17);
     TextAlignment m_textAlignment = TextAlignment::Left;
     TextBorderStyle m_borderStyle = TextBorderStyle::RoundedRect;
+    KeyboardType m_keyboardType = KeyboardType::Default;
     TextFieldDelegate* m_delegate = nullptr;
 };
 

@@ -73,6 +73,7 @@ mergeInto(LibraryManager.library, {
         if ('top' in batch) TWModals.cover(batch.top);
         if (batch.hit) TWInput.pads(batch.hit);
         if (TWDom.titlesToFit.length) TWDom.fitTitles();
+        if (TWDom.labelsToFit.length) TWDom.fitLabels();
         // Until the first screen is revealed the box has never scrolled:
         // scrolling it would only lay the page out before its first frame.
         if (batch.opened && TWDom.revealing) TWDom.screen.scrollTo(0, 0);
@@ -298,6 +299,7 @@ mergeInto(LibraryManager.library, {
         el.classList.toggle('wrap', op.nl !== 1);
         TWDom.font(el, op);
         TWDom.fitLine(el, op);
+        if (op.fw || el.twShrunk) TWDom.labelsToFit.push(el);
       },
       segments: function (el, op) {
         var n = op.segs.length;
@@ -340,6 +342,7 @@ mergeInto(LibraryManager.library, {
         el.style.color = op.c;
         el.style.textAlign = op.al;
         el.dataset.border = op.bs;
+        if (el.inputMode !== op.km) el.inputMode = op.km;
         TWDom.font(el, op);
       },
       'switch': function (el, op) {
@@ -452,6 +455,24 @@ mergeInto(LibraryManager.library, {
     // button is drawn narrower, down to the size C++ asked for, so the title
     // is not cut at both ends. Only then is the title measured, once the
     // batch is in the page.
+    // A label that C++ asked to fit its width (an amount that must never be
+    // cut) takes a smaller font when its text is wider than its frame. Only
+    // then is the text measured, once the batch is in the page.
+    labelsToFit: [],
+    fitLabels: function () {
+      var list = TWDom.labelsToFit;
+      TWDom.labelsToFit = [];
+      list.forEach(function (el) {
+        var lt = el.twText.style;
+        lt.fontSize = '';
+        el.twShrunk = false;
+        var wide = el.twText.scrollWidth, room = el.clientWidth;
+        if (!(wide > room && room > 0)) return;
+        lt.fontSize = (parseFloat(getComputedStyle(el.twText).fontSize) * room / wide * 0.98) + 'px';
+        el.twShrunk = true;
+      });
+    },
+
     titlesToFit: [],
     fitTitles: function () {
       var list = TWDom.titlesToFit;
