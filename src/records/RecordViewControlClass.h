@@ -21,6 +21,7 @@ class TableView;
 namespace games {
 class GameScreen;
 struct ValuedRow;
+struct SeatChange;
 }
 class EditRecordViewCtrl;
 class RecordsDelegate;
@@ -54,6 +55,7 @@ public:
     void willBeginEditingRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::EditingStyle style, ui::IndexPath indexPath) override;
     bool handlesCommitEditingStyle() const override { return true; }
+    bool canEditRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
     const std::shared_ptr<ui::TableView>& tvHist() const { return m_tvHist; }
     void setTvHist(std::shared_ptr<ui::TableView> table) { m_tvHist = std::move(table); }
@@ -64,6 +66,8 @@ public:
     std::vector<double> arTime;
     // Whether each row is a wheel turned by hand rather than a hand.
     std::vector<bool> arTurned;
+    // Whether each row is a 換位, which moves no points and has nothing to correct.
+    std::vector<bool> arSeated;
     std::string gameId;
     int scoreType = 0;
     // The game's rules and the halving in force, read at each rebuild of the list.
@@ -82,6 +86,7 @@ private:
     // Appends the row's two lines and key, unless the row is neither a hand
     // nor a turn.
     void appendRow(const games::ValuedRow& row);
+    void appendSeatRow(const games::SeatChange& change);
     bool holdsRow(int row) const;
     // The buttons to the games kept: settle-up and statistics of this game,
     // and the finished games.
