@@ -378,7 +378,7 @@ std::vector<SanityCheck> sanityChecks()
     for (const char* table : {"seatChange", "finishedSeatChange"})
         checks.push_back({table,
                           totalsRows + " AND " + within("jong", 0, 3) + " AND " + allWithin("seat", 0, 3) +
-                              " AND (1 << seat1 | 1 << seat2 | 1 << seat3 | 1 << seat4) = 15",
+                              " AND ((1 << seat1) | (1 << seat2) | (1 << seat3) | (1 << seat4)) = 15",
                           kInsaneSeats});
     checks.push_back({"playerName", timeOk() + " AND typeof(gameId) IN ('text', 'null')", kInsane});
     checks.push_back({"playerName", allText("player", true), kInsaneName});
