@@ -12,7 +12,7 @@ namespace {
 
 std::string amountText(std::int64_t amount, int stake)
 {
-    return stake == kNoStake ? pointsText(amount) : formatMoney(amount);
+    return stake == kNoStake ? std::to_string(amount) + "點" : formatMoney(amount);
 }
 
 } // namespace
