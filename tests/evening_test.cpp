@@ -246,7 +246,8 @@ TEST_F(EveningSettleTest, TonightSettlesByNameAtTheStakeWithTheFewestPayments)
     EXPECT_EQ(screen.transferLines(),
               (std::vector<std::string> {"阿芳 → 阿明 $10", "阿強 → 阿明 $2", "阿強 → 阿珍 $1"}));
     EXPECT_EQ(screen.transfersHeader(), "找數（每點 $0.5）");
-    EXPECT_NE(screen.gamesLine().find("共 3 局（連進行中的一局）"), std::string::npos) << screen.gamesLine();
+    EXPECT_TRUE(std::regex_match(screen.gamesLine(), std::regex("\\d+/\\d+ \\d\\d:\\d\\d 起 · 共 3 局（含進行中）")))
+        << screen.gamesLine();
     // The table shows the same lines.
     auto table = std::dynamic_pointer_cast<ui::TableView>(screen.view()->subviews().at(1));
     ASSERT_TRUE(table);

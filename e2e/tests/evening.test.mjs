@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  session, newPhone, openApp, totals, answer, playHand, outlet, tagged, synced, screenshot, resetGame, reload,
+  session, newPhone, openApp, totals, answer, playHand, outlet, button, synced, screenshot, resetGame, reload,
 } from '../lib/app.mjs';
 
 const text = async (locator) => (await locator.textContent()).trim();
@@ -54,7 +54,8 @@ test('換位 from the menu keeps each name\'s total, and the deal goes on at the
   const lines = await cells(page).allTextContents();
   assert.equal(lines.length, 3);
   assert.match(lines[1], /換位：東 玩家丁、南 玩家丙、西 玩家甲、北 玩家乙/);
-  await outlet(page, 'btnReturn').first().tap().catch(() => {});
+  await screenshot(page, 'seats-record');
+  await button(page, '返回').tap();
   await synced(page);
   await reload(page);
   assert.deepEqual(await columns(page), ['玩家甲 4 南', '玩家乙 4 西', '玩家丙 -4 東', '玩家丁 -4 北']);
@@ -77,6 +78,7 @@ test('今晚 settles tonight\'s games and the game in play by name with the fewe
   await outlet(page, 'btnMenu').tap();
   await answer(page, '今晚');
   await page.waitForSelector('[data-outlet="tvEvening"] .cell');
+  await page.waitForSelector('.modal', { state: 'detached' });
   // 玩家甲 4 - 16, 玩家乙 4, 玩家丙 -4 + 16, 玩家丁 -4: 甲 and 丙 cancel, and
   // 乙 and 丁, so two payments.
   const lines = await page.locator('[data-outlet="tvEvening"] .cell').allTextContents();
@@ -84,7 +86,7 @@ test('今晚 settles tonight\'s games and the game in play by name with the fewe
     '玩家甲　-12點', '玩家乙　+4點', '玩家丙　+12點', '玩家丁　-4點',
     '玩家甲 → 玩家丙 12點', '玩家丁 → 玩家乙 4點',
   ]);
-  assert.match(await text(page.locator('[data-outlet="tvEvening"]')), /共 2 局（連進行中的一局）/);
+  assert.match(await text(page.locator('[data-outlet="tvEvening"]')), /起 · 共 2 局（含進行中）/);
   await screenshot(page, 'evening');
   assert.deepEqual(problems, []);
 });

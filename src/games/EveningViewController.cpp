@@ -53,10 +53,10 @@ void EveningViewController::viewDidLoad()
 std::string EveningViewController::gamesLine() const
 {
     const int count = m_evening.finishedGames + (m_evening.inPlay ? 1 : 0);
-    std::string line = "由 " + foundation::formatLocalTime(m_evening.since, "M月d日 HH:mm") + " 起，共 " +
-                       std::to_string(count) + " 局";
+    std::string line = foundation::formatLocalTime(m_evening.since, "M/d HH:mm") + " 起 · 共 " + std::to_string(count) +
+                       " 局";
     if (m_evening.inPlay)
-        line += "（連進行中的一局）";
+        line += "（含進行中）";
     return line;
 }
 
