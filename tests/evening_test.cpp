@@ -3,6 +3,7 @@
 #include "counter/TilewiseViewController.h"
 #include "games/Evening.h"
 #include "games/EveningViewController.h"
+#include "games/FinishedGameViewController.h"
 #include "games/Stake.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Date.h"
@@ -187,6 +188,25 @@ TEST_F(EveningTest, ADrawOfTheWindsSeatsEveryoneOnceAndWhoeverDrewEastDeals)
                                   : drawn[2] == names[static_cast<std::size_t>(i)] ? "西" : "北"));
     }
     EXPECT_EQ(draws, 8);
+
+    // The game ends with its seatings: the archive lists each 換位 among the
+    // hands, and the new game sits in name order with 玩家 0 dealing.
+    const int dealer = counter().jong();
+    ASSERT_TRUE(playHand((dealer + 1) % 4, dealer, 1));
+    const std::string ended = counter().gameId();
+    reset();
+    EXPECT_EQ(counter().seats(), (Seats {0, 1, 2, 3}));
+    EXPECT_EQ(counter().jong(), 0);
+    EXPECT_EQ(marks(), (Marks {{"東", "南", "西", "北"}, 0}));
+    auto game = games::finishedGame(database(), ended);
+    ASSERT_TRUE(game);
+    auto shown = std::make_shared<games::FinishedGameViewController>(counter().db(), *game);
+    shown->view();
+    const auto& lines = shown->handLines();
+    ASSERT_EQ(lines.size(), 9u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(lines[i].rfind("換位：東 ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[8].find("食胡"), std::string::npos) << lines[8];
 }
 
 // Three games of one evening with five people: 阿芳 leaves after the second
