@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, totals, answer, playHand, outlet, button, synced, screenshot, resetGame, reload,
+  accessibilityProblems,
 } from '../lib/app.mjs';
 
 const text = async (locator) => (await locator.textContent()).trim();
@@ -87,6 +88,7 @@ test('今晚 settles tonight\'s games and the game in play by name with the fewe
     '玩家甲 → 玩家丙 12點', '玩家丁 → 玩家乙 4點',
   ]);
   assert.match(await text(page.locator('[data-outlet="tvEvening"]')), /起 · 共 2 局（含進行中）/);
+  assert.deepEqual(await accessibilityProblems(page), []);
   await screenshot(page, 'evening');
   assert.deepEqual(problems, []);
 });

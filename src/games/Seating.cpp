@@ -66,7 +66,7 @@ std::vector<SeatChange> readSeatChanges(db::Database& db, std::string_view table
             change.seats[static_cast<std::size_t>(i)] = rs.intForColumn("seat" + std::to_string(i + 1));
         // A store checks its rows on the way in; one that is no seating sits as named.
         if (!isSeating(change.seats) || change.jong < 0 || change.jong > 3)
-            change = SeatChange {change.time, personAt(kSeatsInNameOrder, 0), kSeatsInNameOrder};
+            change = SeatChange {change.time, 0, kSeatsInNameOrder};
         changes.push_back(change);
     }
     rs.close();
