@@ -92,3 +92,45 @@ test('今晚 settles tonight\'s games and the game in play by name with the fewe
   await screenshot(page, 'evening');
   assert.deepEqual(problems, []);
 });
+
+// The menu's items and 今晚 whole on a phone on its side and in the dark:
+// every payment line inside the viewport, the menu's items a finger's height.
+test('the menu and 今晚 fit at 844×390 and 390×844 dark', async (t) => {
+  const { server, browser } = await session(t);
+  const sizes = [
+    { width: 844, height: 390, colorScheme: 'light' },
+    { width: 390, height: 844, colorScheme: 'dark' },
+  ];
+  let checked = 0;
+  for (const { width, height, colorScheme } of sizes) {
+    const where = `${width}×${height} ${colorScheme}`;
+    const context = await browser.newContext({
+      viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK', colorScheme,
+    });
+    const { page, problems } = await openApp(context, server.url);
+    await playHand(page, { winner: '玩家乙', loser: '玩家甲', fan: 3 });
+    await page.waitForSelector('.modal', { state: 'detached' });
+    await outlet(page, 'btnMenu').tap();
+    await page.waitForSelector('.modal[data-ready]');
+    const items = await page.locator('.modal .mb').evaluateAll((bs) => bs.map((b) => {
+      const r = b.getBoundingClientRect();
+      return { text: b.textContent, height: r.height, inside: r.top >= 0 && r.bottom <= innerHeight };
+    }));
+    assert.equal(items.length, 7, where);
+    for (const item of items) assert.ok(item.height >= 44 && item.inside, `${where} ${JSON.stringify(item)}`);
+    await screenshot(page, `evening-menu-${width}x${height}-${colorScheme}`);
+    await answer(page, '今晚');
+    await page.waitForSelector('.modal', { state: 'detached' });
+    const lines = await page.locator('[data-outlet="tvEvening"] .cell').evaluateAll((cs) => cs.map((c) => {
+      const r = c.getBoundingClientRect();
+      return { text: c.textContent.trim(), inside: r.top >= 0 && r.bottom <= innerHeight + 0.5 && r.right <= innerWidth + 0.5 };
+    }));
+    assert.deepEqual(lines.map((l) => l.text), ['玩家甲　-8點', '玩家乙　+8點', '玩家丙　0點', '玩家丁　0點', '玩家甲 → 玩家乙 8點'], where);
+    for (const line of lines) assert.ok(line.inside, `${where} ${line.text} is off screen`);
+    await screenshot(page, `evening-${width}x${height}-${colorScheme}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+    ++checked;
+  }
+  assert.equal(checked, sizes.length);
+});
