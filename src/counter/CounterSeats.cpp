@@ -1,6 +1,5 @@
 #include "counter/TilewiseViewController.h"
 
-#include "app/ModelManager.h"
 #include "games/EveningViewController.h"
 #include "games/Seating.h"
 #include "games/Stake.h"
