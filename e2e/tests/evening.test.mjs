@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, totals, answer, playHand, outlet, button, synced, screenshot, resetGame, reload,
   accessibilityProblems,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 const text = async (locator) => (await locator.textContent()).trim();
 const cells = (page) => page.locator('.cell:not([inert]):not([inert] *)');
