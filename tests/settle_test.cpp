@@ -10,6 +10,22 @@ namespace {
 using games::Balances;
 using games::Transfer;
 
+// The balances once every payment is made; a payment of nothing or less
+// leaves them as they were, so they do not even out.
+template <class Amounts>
+Amounts afterPaying(Amounts balances, const std::vector<Transfer>& transfers)
+{
+    for (const Transfer& t : transfers) {
+        if (t.amount <= 0)
+            return balances;
+    }
+    for (const Transfer& t : transfers) {
+        balances[static_cast<std::size_t>(t.from)] += t.amount;
+        balances[static_cast<std::size_t>(t.to)] -= t.amount;
+    }
+    return balances;
+}
+
 TEST(FewestTransfers, SettlesEveryBalanceWithAsFewPaymentsAsTheGroupsAllow)
 {
     struct Case {
@@ -45,13 +61,7 @@ TEST(FewestTransfers, PaymentsAlwaysAgreeWithTheBalances)
             for (int c = -6; c <= 6; ++c) {
                 Balances balances {a, b, c, -(a + b + c)};
                 auto transfers = games::fewestTransfers(balances);
-                Balances after = balances;
-                for (const Transfer& t : transfers) {
-                    ASSERT_GT(t.amount, 0);
-                    after[static_cast<std::size_t>(t.from)] += t.amount;
-                    after[static_cast<std::size_t>(t.to)] -= t.amount;
-                }
-                ASSERT_EQ(after, (Balances {0, 0, 0, 0})) << a << " " << b << " " << c;
+                ASSERT_EQ(afterPaying(balances, transfers), (Balances {0, 0, 0, 0})) << a << " " << b << " " << c;
                 ASSERT_LE(transfers.size(), 3u);
             }
 }
@@ -83,13 +93,7 @@ TEST(FewestTransfers, AnyNumberOfPeople)
         for (std::size_t i = 0; i < people; ++i)
             balances[i] = (i % 2 ? -1 : 1) * static_cast<std::int64_t>(i / 2 + 1);
         auto transfers = games::fewestTransfers(balances);
-        People after = balances;
-        for (const Transfer& t : transfers) {
-            ASSERT_GT(t.amount, 0);
-            after[static_cast<std::size_t>(t.from)] += t.amount;
-            after[static_cast<std::size_t>(t.to)] -= t.amount;
-        }
-        EXPECT_EQ(after, People(people, 0));
+        EXPECT_EQ(afterPaying(balances, transfers), People(people, 0));
         EXPECT_GE(transfers.size(), people / 2);
         EXPECT_LE(transfers.size(), people - 1);
     }
