@@ -240,6 +240,54 @@ TEST_F(BackupTest, BadFilesAreRefusedWithTheirReasonAndTheStoreStaysAsItWas)
     EXPECT_TRUE(storeBytes() == before);
 }
 
+// Seat changes travel with a backup, the ended game's in the archive too;
+// a file whose seating is no seating (two people on one seat, a fifth seat)
+// is refused before anything of it is taken.
+TEST_F(BackupTest, SeatChangesComeBackAndABackupWithoutAPermutationIsRefused)
+{
+    launch();
+    ASSERT_TRUE(changeSeats({2, 0, 3})); // 玩家丙 東, 玩家甲 南, 玩家丁 西, 玩家乙 北
+    ASSERT_TRUE(playHand(0, 4, 1));
+    reset();
+    ASSERT_TRUE(playHand(1, 0, 2)); // 玩家乙 4 from 玩家甲, who deals in name order
+    ASSERT_TRUE(changeSeats({3, 1, 0})); // at the dealer's seat 1: 玩家丁, then 玩家乙 2, 玩家甲 3, 玩家丙 0
+    const std::array<int, 4> seated = counter().seats();
+    ASSERT_EQ(seated, (std::array<int, 4> {3, 2, 0, 1}));
+    ASSERT_EQ(counter().jong(), 3);
+    const std::string good = readBytes(backUp());
+
+    reset();
+    ASSERT_EQ(counter().seats(), (std::array<int, 4> {0, 1, 2, 3}));
+    writeBytes(documents().file("good.sqlite"), good);
+    auto alert = pick(documents().file("good.sqlite"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "還原備份") << alert->message();
+    ASSERT_TRUE(driver().answerAlert("是"));
+    EXPECT_EQ(counter().seats(), seated);
+    EXPECT_EQ(counter().jong(), 3);
+    EXPECT_EQ(totals(), (std::array<int, 4> {-4, 4, 0, 0}));
+    EXPECT_EQ(countRows("SELECT count(*) AS n FROM finishedSeatChange"), 1);
+
+    const std::string before = storeBytes();
+    const auto shown = totals();
+    const std::string reason = "備份檔內的紀錄不合理：有換位不是四人各坐一個位。";
+    struct Case {
+        const char* file;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"two-on-a-seat.sqlite", "update seatChange set seat2 = seat1"},
+        {"fifth-seat.sqlite", "update seatChange set seat1 = 4"},
+        {"seat-as-text.sqlite", "update seatChange set seat1 = '0'"},
+        {"no-dealer.sqlite", "update seatChange set jong = 7"},
+        {"archived-twice.sqlite", "update finishedSeatChange set seat4 = seat3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        expectRefused(changedCopy(good, c.file, {c.sql}), reason, before, shown);
+    }
+}
+
 // A backup is anyone's file. Each of these passed the old checks, and after
 // the restore every hand was rolled back, money changed, finished games went
 // or absurd numbers showed. Each is refused for its reason; the store stays

@@ -113,16 +113,17 @@ protected:
     }
 };
 
-TEST_F(MenuTest, OffersFourItemsInOrderAndCancelDoesNothing)
+TEST_F(MenuTest, OffersItsItemsInOrderAndCancelDoesNothing)
 {
     launch();
     EXPECT_TRUE(driver().tap(*counter().btnMenu()));
     auto sheet = driver().currentActionSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), "");
-    EXPECT_EQ(menuItems(), (std::vector<std::string> {"設定", "Facebook", "重置", "取消"}));
+    EXPECT_EQ(menuItems(),
+              (std::vector<std::string> {"設定", "Facebook", "重置", "換位", "今晚", "新的一晚", "取消"}));
     EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
-    EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 6);
     EXPECT_TRUE(driver().chooseActionSheetItem("取消"));
     EXPECT_EQ(ui::Application::shared().topModal(), nullptr);
     EXPECT_TRUE(driver().renderer()->openedURLs().empty());

@@ -11,6 +11,22 @@ namespace {
 using games::Balances;
 using games::Transfer;
 
+// The balances once every payment is made; a payment of nothing or less
+// leaves them as they were, so they do not even out.
+template <class Amounts>
+Amounts afterPaying(Amounts balances, const std::vector<Transfer>& transfers)
+{
+    for (const Transfer& t : transfers) {
+        if (t.amount <= 0)
+            return balances;
+    }
+    for (const Transfer& t : transfers) {
+        balances[static_cast<std::size_t>(t.from)] += t.amount;
+        balances[static_cast<std::size_t>(t.to)] -= t.amount;
+    }
+    return balances;
+}
+
 TEST(FewestTransfers, SettlesEveryBalanceWithAsFewPaymentsAsTheGroupsAllow)
 {
     struct Case {
@@ -46,15 +62,44 @@ TEST(FewestTransfers, PaymentsAlwaysAgreeWithTheBalances)
             for (int c = -6; c <= 6; ++c) {
                 Balances balances {a, b, c, -(a + b + c)};
                 auto transfers = games::fewestTransfers(balances);
-                Balances after = balances;
-                for (const Transfer& t : transfers) {
-                    ASSERT_GT(t.amount, 0);
-                    after[static_cast<std::size_t>(t.from)] += t.amount;
-                    after[static_cast<std::size_t>(t.to)] -= t.amount;
-                }
-                ASSERT_EQ(after, (Balances {0, 0, 0, 0})) << a << " " << b << " " << c;
+                ASSERT_EQ(afterPaying(balances, transfers), (Balances {0, 0, 0, 0})) << a << " " << b << " " << c;
                 ASSERT_LE(transfers.size(), 3u);
             }
+}
+
+// An evening can seat more than four people over its games.
+TEST(FewestTransfers, AnyNumberOfPeople)
+{
+    using People = std::vector<std::int64_t>;
+    struct Case {
+        const char* what;
+        People balances;
+        std::vector<Transfer> transfers;
+    };
+    const Case cases[] = {
+        {"five, one even, no group cancels", {100, -300, 1200, -1000, 0}, {{3, 2, 1000}, {1, 2, 200}, {1, 0, 100}}},
+        {"six, a pair and a three that cancel", {5, -5, 7, -3, -4, 0}, {{1, 0, 5}, {4, 2, 4}, {3, 2, 3}}},
+        {"nobody", {}, {}},
+        {"do not add up", {5, -4, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(games::fewestTransfers(c.balances), c.transfers);
+    }
+    // Past every split tried, and past a 32-bit set: still settled, in at most
+    // one payment less than people with a balance.
+    for (std::size_t people : {14u, 40u}) {
+        SCOPED_TRACE(people);
+        People balances(people);
+        for (std::size_t i = 0; i < people; ++i)
+            balances[i] = (i % 2 ? -1 : 1) * static_cast<std::int64_t>(i / 2 + 1);
+        auto transfers = games::fewestTransfers(balances);
+        EXPECT_EQ(afterPaying(balances, transfers), People(people, 0));
+        EXPECT_GE(transfers.size(), people / 2);
+        EXPECT_LE(transfers.size(), people - 1);
+    }
+    // Exact: 0.5, 0.5, -1 cents; the cent rounding took goes to the first.
+    EXPECT_EQ(games::moneyCents(std::vector<long long> {1, 1, -2}, 5), (People {1, 0, -1}));
 }
 
 TEST(MoneyCents, WholeCentsThatAddUpToZero)

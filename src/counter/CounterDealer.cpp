@@ -1,5 +1,6 @@
 #include "counter/TilewiseViewController.h"
 
+#include "games/Seating.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
@@ -44,8 +45,9 @@ void TilewiseViewController::doIncRound()
         doIncWind();
     m_round = m_round % 4;
     showWind(m_btnRound, "局", m_round);
+    // The deal passes to the next seat, which after a 換位 need not be the next name.
     if (m_jong != m_winIdx)
-        m_jong = (m_jong + 1) % 4;
+        m_jong = games::seatedAfter(m_seats, m_jong);
     doUpdateJongLbl();
 }
 
@@ -57,7 +59,7 @@ void TilewiseViewController::doUpdateJongLbl()
         auto label = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(1000 + i));
         if (!label)
             continue;
-        label->setText(Common::intToWind((i - m_jong + 4) % 4));
+        label->setText(Common::intToWind(games::seatWind(m_seats, i, m_jong)));
         label->setTextColor(i == m_jong ? dealerMarkColor() : seatMarkColor());
     }
 }

@@ -2,7 +2,9 @@
 
 #include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
+#include "games/Evening.h"
 #include "platform/db/Database.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -104,6 +106,12 @@ void TilewiseViewController::clickedButtonAtIndex(ui::AlertView& alertView, int 
         break;
     case kResetPrompt:
         doReset();
+        break;
+    case kSeatPrompt:
+        doChangeSeats();
+        break;
+    case kNewEveningPrompt:
+        games::startNewEvening(foundation::dateNow());
         break;
     case kChoosePlayersPrompt: // told what to choose; nothing to do
         break;

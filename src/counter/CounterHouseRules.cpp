@@ -1,6 +1,7 @@
 #include "counter/TilewiseViewController.h"
 
 #include "app/ModelManager.h"
+#include "games/Seating.h"
 #include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
@@ -136,10 +137,14 @@ void TilewiseViewController::handleBtnUndo(ui::Control& sender)
     // The newest change, hand or wheel turned by hand, told as the list tells it.
     const games::Valuation valued = games::valueCurrentGame(*m_db, m_gameId, m_scoreType, halving());
     const std::array<std::string, 4> names = playerNames();
+    const std::vector<games::SeatChange> seatChanges = games::readSeatChanges(*m_db, "seatChange", m_gameId);
+    m_undoSeat = false;
     for (auto row = valued.rows.rbegin(); row != valued.rows.rend(); ++row) {
         const std::string line = row->unrecorded ? std::string() : games::rowLine(names, *row);
         if (line.empty())
             continue;
+        if (!seatChanges.empty() && seatChanges.back().time > row->time)
+            break;
         m_undoTime = row->time;
         m_undoTurn = row->turned;
         m_undoDeal[0] = row->jong;
@@ -148,6 +153,16 @@ void TilewiseViewController::handleBtnUndo(ui::Control& sender)
         const std::string message = row->turned ? "復原最後的手動調整？" + games::turnAmounts(names, row->change)
                                                 : "復原最後一局？" + line;
         showPrompt(ui::AlertView::create(kUndoAlertTitle, message, this, "取消", std::string("確定")), kUndoPrompt);
+        return;
+    }
+    // Newer than every hand and turn: the 換位.
+    if (!seatChanges.empty()) {
+        m_undoTime = seatChanges.back().time;
+        m_undoSeat = true;
+        m_undoTurn = false;
+        showPrompt(ui::AlertView::create(kUndoAlertTitle, "復原最後的換位？" + games::seatAmounts(names, seatChanges.back()),
+                                         this, "取消", std::string("確定")),
+                   kUndoPrompt);
         return;
     }
     showRules();
@@ -160,6 +175,11 @@ void TilewiseViewController::doUndo()
 {
     if (!isStoreOpen())
         return;
+    if (m_undoSeat) {
+        m_undoSeat = false;
+        undoSeatChange();
+        return;
+    }
     if (m_undoTurn) {
         store::WriteGroup group(*m_db);
         rules::appendAdjustmentRemoved(group, m_gameId, m_undoTime);
@@ -192,7 +212,7 @@ bool TilewiseViewController::gameHasHand()
     db::ResultSet rs = m_db->executeQuery(kAnyHand, {m_gameId});
     const bool found = rs.next() && rs.intForColumn("found") != 0;
     rs.close();
-    return found || gameHasTurn();
+    return found || gameHasTurn() || !games::readSeatChanges(*m_db, "seatChange", m_gameId).empty();
 }
 
 bool TilewiseViewController::gameHasTurn()

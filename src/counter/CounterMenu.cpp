@@ -4,6 +4,7 @@
 #include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
+#include "games/Seating.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr const char* kSettingsItem = "設定";
 constexpr const char* kFacebookItem = "Facebook";
 constexpr const char* kResetItem = "重置";
+constexpr const char* kSeatsItem = "換位";
+constexpr const char* kEveningItem = "今晚";
+constexpr const char* kNewEveningItem = "新的一晚";
 
 void setTitle(const std::shared_ptr<ui::Button>& button, const std::string& title)
 {
@@ -72,6 +76,7 @@ bool storeGameStart(TilewiseViewController& counter, const std::string& endedGam
     group.run("delete from score");
     group.run("delete from accuScore");
     rules::appendAdjustmentsCleared(group);
+    games::appendSeatChangesCleared(*counter.db(), group);
     group.run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
               {0, 0, 0, 0, now, counter.gameId(), -1, 0, 0, 0});
@@ -84,7 +89,7 @@ bool storeGameStart(TilewiseViewController& counter, const std::string& endedGam
 void TilewiseViewController::onMenuButton(ui::Control& sender)
 {
     auto sheet = ui::ActionSheet::create("", this, std::string("取消"), std::string(kSettingsItem),
-                                         {kFacebookItem, kResetItem});
+                                         {kFacebookItem, kResetItem, kSeatsItem, kEveningItem, kNewEveningItem});
     sheet->setTag(kMenuSheet);
     sheet->showInView(*view());
     sender.resignFirstResponder();
@@ -97,12 +102,26 @@ void TilewiseViewController::clickedButtonAtIndex(ui::ActionSheet& actionSheet, 
         chooseOtherFan(title);
         return;
     }
+    if (actionSheet.tag() == kSeatSheet) {
+        chooseSeatMethod(title);
+        return;
+    }
+    if (actionSheet.tag() == kSeatPickSheet) {
+        pickSeat(buttonIndex);
+        return;
+    }
     if (actionSheet.tag() != kMenuSheet)
         return;
     if (title == kSettingsItem)
         handleBtnSettings();
     else if (title == kResetItem)
         handleBtnReset();
+    else if (title == kSeatsItem)
+        handleBtnSeats();
+    else if (title == kEveningItem)
+        handleBtnEvening();
+    else if (title == kNewEveningItem)
+        handleBtnNewEvening();
     else if (title == kFacebookItem)
         ui::Application::shared().openURL(BuildSettings::mobilePageURL());
 }
@@ -121,6 +140,8 @@ void TilewiseViewController::doReset()
     m_round = 0;
     m_wind = 0;
     m_jong = 0;
+    const std::array<int, 4> seatsInUse = m_seats;
+    m_seats = {0, 1, 2, 3};
     doResetPicker();
     setTitle(btnWind(), Common::intToWind(0));
     setTitle(btnRound(), Common::intToWind(0));
@@ -133,6 +154,7 @@ void TilewiseViewController::doReset()
         // The store still holds the old game: show it as a load resumes it.
         m_gameId = std::move(gameInUse);
         m_wind = m_round = m_jong = 0;
+        m_seats = seatsInUse;
         resumeGame();
         doUpdatePickerFromSql();
         showRules();

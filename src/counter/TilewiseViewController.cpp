@@ -3,6 +3,7 @@
 #include "app/ModelManager.h"
 #include "app/PreferenceKeys.h"
 #include "games/Backup.h"
+#include "games/Seating.h"
 #include "platform/ads/BannerView.h"
 #include "platform/db/Database.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -150,6 +151,7 @@ void TilewiseViewController::writeFirstNamesSnapshot()
 
 void TilewiseViewController::resumeGame()
 {
+    m_seats = games::kSeatsInNameOrder;
     db::ResultSet rs = m_db->executeQuery("SELECT * FROM score order by time desc");
     if (rs.next()) {
         m_jong = rs.intForColumn("jong");
@@ -170,9 +172,10 @@ void TilewiseViewController::resumeGame()
         // the dealer did not win, a draw when the rules pass the deal. State
         // rows (fan -1) and false wins are stored as left.
         m_ruleSet = rules::ruleSetInForce(*m_db, m_gameId);
+        m_seats = games::seatsInForce(*m_db, m_gameId);
         if (Common::dealPassesAfter(m_ruleSet, rowMultipler, m_winIdx, rowLoserIdx, m_jong)) {
             doIncRound();
-            m_jong = m_round;
+            m_jong = games::personAt(m_seats, m_round);
         }
     } else {
         // Wheels turned by hand before the first hand keep their game.
@@ -182,6 +185,7 @@ void TilewiseViewController::resumeGame()
                 m_gameId = *stored;
         snapshots.close();
         m_ruleSet = rules::ruleSetInForce(*m_db, m_gameId);
+        m_seats = games::seatsInForce(*m_db, m_gameId);
     }
     showWindAndRound();
     rs.close();

@@ -30,6 +30,9 @@ class Label;
 class PickerView;
 class SegmentedControl;
 }
+namespace games {
+class GameScreen;
+}
 class RecordViewControlClass;
 class SettingViewController;
 
@@ -100,6 +103,15 @@ public:
     int rollDice();
     void handleBtnDice(ui::Control& sender);
     void handleBtnRecord(ui::Control& sender);
+
+    // 換位, 今晚 and 新的一晚, from the menu.
+    void handleBtnSeats();
+    void handleBtnEvening();
+    void handleBtnNewEvening();
+    // Each player's seat, counted in the order of the deal (name order until a 換位).
+    const std::array<int, 4>& seats() const { return m_seats; }
+    // The screen the menu opened last (今晚).
+    const std::shared_ptr<games::GameScreen>& gameScreen() const { return m_gameScreen; }
 
     // Record history.
     void doGotoRecordView();
@@ -218,6 +230,10 @@ private:
         kMenuSheet,
         kOtherFanSheet,
         kChoosePlayersPrompt,
+        kSeatSheet,
+        kSeatPickSheet,
+        kSeatPrompt,
+        kNewEveningPrompt,
     };
     static void showPrompt(const std::shared_ptr<ui::AlertView>& alert, PromptTag tag);
     static constexpr const char* kDrawAlertTitle = "流局";
@@ -240,6 +256,13 @@ private:
     // a wheel turned by hand, for the undo to take back.
     bool gameHasHand();
     bool gameHasTurn();
+    // The seat sheets' answers, and the 換位 they add up to.
+    void chooseSeatMethod(const std::string& item);
+    void pickSeat(int buttonIndex);
+    void askSeatPick();
+    void confirmSeats();
+    void doChangeSeats();
+    void undoSeatChange();
     // The wind and round buttons store state, not a hand.
     bool saveStateRow();
     bool saveTotals(bool skipHandRow, bool stateRow);
@@ -292,4 +315,12 @@ private:
     // The change the undo asked about is a wheel turned by hand.
     bool m_undoTurn = false;
     int m_undoDeal[3] = {0, 0, 0};
+    // The change the undo asked about is a 換位.
+    bool m_undoSeat = false;
+    std::array<int, 4> m_seats {0, 1, 2, 3};
+    // The seat winds a 換位 asks about, by player; -1 until chosen.
+    std::array<int, 4> m_pendingWinds {-1, -1, -1, -1};
+    // The players the seat sheet offers, in the order of its buttons.
+    std::vector<int> m_seatChoices;
+    std::shared_ptr<games::GameScreen> m_gameScreen;
 };

@@ -1,6 +1,7 @@
 #include "games/Archive.h"
 
 #include "app/ModelManager.h"
+#include "games/Seating.h"
 #include "games/Valuation.h"
 #include "platform/db/Database.h"
 #include "scoring/RuleSet.h"
@@ -97,6 +98,7 @@ void archiveGame(store::WriteGroup& group, db::Database& db, const std::string& 
         group.run("insert into finishedAdjustment (gameId, time, player1, player2, player3, player4) select gameId, "
                   "time, player1, player2, player3, player4 from adjustment where gameId = ?",
                   {gameId});
+    appendSeatChangesArchived(db, group, gameId);
 }
 
 GameSummary currentGame(db::Database& db, const std::string& gameId, const std::array<std::string, 4>& names,
@@ -163,6 +165,7 @@ bool deleteFinishedGame(db::Database& db, const std::string& gameId)
     group.run("delete from finishedScore where gameId = ?", {gameId});
     group.run("delete from finishedAccuScore where gameId = ?", {gameId});
     group.run("delete from finishedAdjustment where gameId = ?", {gameId});
+    appendFinishedSeatChangesRemoved(db, group, gameId);
     group.run("delete from finishedGame where gameId = ?", {gameId});
     return group.commit();
 }

@@ -1,7 +1,9 @@
 #include "games/Backup.h"
 
+
 #include "app/PreferenceKeys.h"
 #include "games/Archive.h"
+#include "games/Seating.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileHeader.h"
 #include "platform/db/MemoryVfs.h"
@@ -38,6 +40,7 @@ constexpr const char* kInsanePoints = "備份檔內的紀錄不合理：有分�
 constexpr const char* kInsaneSum = "備份檔內的紀錄不合理：有一手牌的輸贏加起來不等於零。";
 constexpr const char* kInsaneName = "備份檔內的紀錄不合理：有玩家名稱不是有效的文字。";
 constexpr const char* kInsaneStake = "備份檔內的紀錄不合理：每點的金額超出範圍。";
+constexpr const char* kInsaneSeats = "備份檔內的紀錄不合理：有換位不是四人各坐一個位。";
 constexpr const char* kUnreadable = "未能讀取所選的檔案。";
 constexpr const char* kNotCopied = "未能從備份檔取出紀錄。";
 
@@ -46,7 +49,7 @@ constexpr const char* kCreatePreferences = "create table backupPreference (key t
 // Every table a backup may hold; the first four every store has.
 constexpr const char* kTables[] = {"score", "accuScore", "playerName", "setting", "finishedGame", "finishedScore",
                                    "finishedAccuScore", "finishedAdjustment", "ruleSet", "adjustment",
-                                   "backupPreference"};
+                                   "seatChange", "finishedSeatChange", "backupPreference"};
 constexpr std::size_t kRequiredTables = 4;
 
 // The most one player's total moves in one hand: a 13-fan self-draw under
@@ -173,6 +176,7 @@ public:
         }
         addArchiveTables(group);
         rules::appendRuleTables(group);
+        appendSeatTables(group);
         group.run(kCreatePreferences);
         bool read = false;
         if (group.commit())
@@ -338,6 +342,12 @@ std::vector<SanityCheck> sanityChecks()
         checks.push_back({table, totalsRows, kInsane});
         checks.push_back({table, allWithin("player", -most, most), kInsanePoints});
     }
+    // Each person on a seat of their own, and a dealer among them.
+    for (const char* table : {"seatChange", "finishedSeatChange"})
+        checks.push_back({table,
+                          totalsRows + " AND " + within("jong", 0, 3) + " AND " + allWithin("seat", 0, 3) +
+                              " AND ((1 << seat1) | (1 << seat2) | (1 << seat3) | (1 << seat4)) = 15",
+                          kInsaneSeats});
     checks.push_back({"playerName", timeOk() + " AND typeof(gameId) IN ('text', 'null')", kInsane});
     checks.push_back({"playerName", allText("player", true), kInsaneName});
     checks.push_back({"setting", within("scoreType", 0, 1), kInsane});

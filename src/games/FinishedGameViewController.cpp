@@ -2,6 +2,7 @@
 
 #include "games/ChartViewController.h"
 #include "games/PlayedHand.h"
+#include "games/Seating.h"
 #include "games/SettleUpViewController.h"
 #include "games/StatisticsViewController.h"
 #include "games/Valuation.h"
@@ -14,6 +15,7 @@
 #include "scoring/Common.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace games {
 
@@ -66,7 +68,17 @@ void FinishedGameViewController::loadHands()
     m_contextLines.clear();
     const GameSummary& g = game();
     auto name = [&g](int seat) { return seat >= 0 && seat <= 3 ? g.names[static_cast<std::size_t>(seat)] : ""; };
+    // Each 換位 stands among the hands at its time.
+    const std::vector<SeatChange> seatings = readSeatChanges(database(), "finishedSeatChange", g.gameId);
+    auto seating = seatings.begin();
+    auto addSeatings = [&](double until) {
+        for (; seating != seatings.end() && seating->time < until; ++seating) {
+            m_handLines.push_back(seatLine(g.names, *seating));
+            m_contextLines.push_back(foundation::formatLocalTime(seating->time, "HH:mm"));
+        }
+    };
     for (const ValuedRow& row : valueGame(database(), g).rows) {
+        addSeatings(row.time);
         const PlayedHand& hand = row.hand;
         const std::string time = foundation::formatLocalTime(row.time, "HH:mm");
         if (row.turned) {
@@ -100,6 +112,7 @@ void FinishedGameViewController::loadHands()
         m_contextLines.push_back(time + "　" + Common::intToWind(row.wind) + "圈" + Common::intToWind(row.round) +
                                  "局，庒：" + name(row.jong));
     }
+    addSeatings(HUGE_VAL);
     if (m_tvHands)
         m_tvHands->reloadData();
 }

@@ -1,6 +1,7 @@
 #include "games/SettleUp.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <numeric>
 
@@ -14,17 +15,18 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+using People = std::vector<std::int64_t>;
+using Mask = std::uint32_t;
+
 // Settles one group whose balances add up to zero: the biggest debtor pays
 // the biggest creditor until the group is even, which takes one payment less
 // than the group has members.
-void settleGroup(Balances balances, unsigned members, std::vector<Transfer>& out)
+void settleGroup(People balances, const std::vector<int>& members, std::vector<Transfer>& out)
 {
     for (;;) {
         int debtor = -1;
         int creditor = -1;
-        for (int i = 0; i < 4; ++i) {
-            if (!(members & (1u << i)))
-                continue;
+        for (int i : members) {
             auto b = balances[static_cast<std::size_t>(i)];
             if (b < 0 && (debtor < 0 || b < balances[static_cast<std::size_t>(debtor)]))
                 debtor = i;
@@ -42,51 +44,66 @@ void settleGroup(Balances balances, unsigned members, std::vector<Transfer>& out
     }
 }
 
-std::int64_t sumOf(const Balances& balances, unsigned members)
+std::int64_t sumOf(const People& balances, Mask members)
 {
     std::int64_t sum = 0;
-    for (int i = 0; i < 4; ++i)
-        if (members & (1u << i))
-            sum += balances[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < balances.size(); ++i)
+        if (members & (Mask {1} << i))
+            sum += balances[i];
     return sum;
 }
 
-// The largest number of disjoint zero-sum groups that cover `members`, and
-// the groups themselves (bit masks). With four players this is a handful of
-// subsets, so every split is tried.
-int bestSplit(const Balances& balances, unsigned members, std::vector<unsigned>& groups)
-{
-    if (members == 0)
-        return 0;
-    unsigned lowest = members & (~members + 1);
-    int best = -1;
-    std::vector<unsigned> bestGroups;
-    // Each group holds the lowest remaining member, so no split is tried twice.
-    for (unsigned group = members; group; group = (group - 1) & members) {
-        if (!(group & lowest) || sumOf(balances, group) != 0)
-            continue;
-        std::vector<unsigned> rest;
-        int count = bestSplit(balances, members & ~group, rest);
-        if (count < 0 || count + 1 <= best)
-            continue;
-        best = count + 1;
-        bestGroups = std::move(rest);
-        bestGroups.push_back(group);
+// The largest number of disjoint zero-sum groups that cover a set of people,
+// and the groups themselves (bit masks), remembered per set: a table of four
+// has a handful of subsets, an evening of a dozen people some thousands.
+class Splitter {
+public:
+    explicit Splitter(const People& balances) : m_balances(balances) {}
+
+    int best(Mask members, std::vector<Mask>& groups)
+    {
+        if (members == 0)
+            return 0;
+        if (auto known = m_known.find(members); known != m_known.end()) {
+            groups = known->second.second;
+            return known->second.first;
+        }
+        Mask lowest = members & (~members + 1);
+        int most = -1;
+        std::vector<Mask> bestGroups;
+        // Each group holds the lowest remaining member, so no split is tried twice.
+        for (Mask group = members; group; group = (group - 1) & members) {
+            if (!(group & lowest) || sumOf(m_balances, group) != 0)
+                continue;
+            std::vector<Mask> rest;
+            int count = best(members & ~group, rest);
+            if (count < 0 || count + 1 <= most)
+                continue;
+            most = count + 1;
+            bestGroups = std::move(rest);
+            bestGroups.push_back(group);
+        }
+        m_known[members] = {most, bestGroups};
+        groups = std::move(bestGroups);
+        return most;
     }
-    groups = std::move(bestGroups);
-    return best;
-}
+
+private:
+    const People& m_balances;
+    std::map<Mask, std::pair<int, std::vector<Mask>>> m_known;
+};
 
 } // namespace
 
-Balances moneyCents(const std::array<int, 4>& totals, int stake)
+std::vector<std::int64_t> moneyCents(const std::vector<long long>& totals, int stake)
 {
     // A point at `stake` thousandths is stake / 10 cents: work in tenths of a cent.
-    Balances cents {};
-    std::array<std::int64_t, 4> cut {};
+    const std::size_t count = totals.size();
+    People cents(count);
+    People cut(count);
     std::int64_t exactSum = 0;
     std::int64_t flooredSum = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         std::int64_t tenths = static_cast<std::int64_t>(totals[i]) * stake;
         exactSum += tenths;
         cents[i] = floorDiv(tenths, 10);
@@ -96,14 +113,14 @@ Balances moneyCents(const std::array<int, 4>& totals, int stake)
     if (exactSum % 10 != 0)
         return cents;
     std::int64_t missing = exactSum / 10 - flooredSum;
-    // The missing cents go to the largest cuts, the earlier seat first among equal ones.
-    std::array<bool, 4> raised {};
+    // The missing cents go to the largest cuts, the earlier player first among equal ones.
+    std::vector<bool> raised(count);
     for (; missing > 0; --missing) {
-        std::size_t best = 4;
-        for (std::size_t i = 0; i < 4; ++i)
-            if (!raised[i] && cut[i] > 0 && (best == 4 || cut[i] > cut[best]))
+        std::size_t best = count;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!raised[i] && cut[i] > 0 && (best == count || cut[i] > cut[best]))
                 best = i;
-        if (best == 4)
+        if (best == count)
             break;
         raised[best] = true;
         ++cents[best];
@@ -111,21 +128,48 @@ Balances moneyCents(const std::array<int, 4>& totals, int stake)
     return cents;
 }
 
-std::vector<Transfer> fewestTransfers(const Balances& balances)
+Balances moneyCents(const std::array<int, 4>& totals, int stake)
+{
+    const auto cents = moneyCents(std::vector<long long>(totals.begin(), totals.end()), stake);
+    Balances four {};
+    std::copy(cents.begin(), cents.end(), four.begin());
+    return four;
+}
+
+std::vector<Transfer> fewestTransfers(const std::vector<std::int64_t>& balances)
 {
     std::vector<Transfer> transfers;
     if (std::accumulate(balances.begin(), balances.end(), std::int64_t {0}) != 0)
         return transfers;
-    unsigned members = 0;
-    for (int i = 0; i < 4; ++i)
-        if (balances[static_cast<std::size_t>(i)] != 0)
-            members |= 1u << i;
-    std::vector<unsigned> groups;
-    bestSplit(balances, members, groups);
+    std::vector<int> owing;
+    for (std::size_t i = 0; i < balances.size(); ++i)
+        if (balances[i] != 0)
+            owing.push_back(static_cast<int>(i));
+    if (owing.size() > kMostPeopleSplit || balances.size() > 32) {
+        // Too many for every split to be tried: one group, still at most one
+        // payment less than it has members.
+        settleGroup(balances, owing, transfers);
+        return transfers;
+    }
+    Mask members = 0;
+    for (int i : owing)
+        members |= Mask {1} << i;
+    std::vector<Mask> groups;
+    Splitter(balances).best(members, groups);
     std::sort(groups.begin(), groups.end());
-    for (unsigned group : groups)
-        settleGroup(balances, group, transfers);
+    for (Mask group : groups) {
+        std::vector<int> inGroup;
+        for (int i : owing)
+            if (group & (Mask {1} << i))
+                inGroup.push_back(i);
+        settleGroup(balances, inGroup, transfers);
+    }
     return transfers;
+}
+
+std::vector<Transfer> fewestTransfers(const Balances& balances)
+{
+    return fewestTransfers(std::vector<std::int64_t>(balances.begin(), balances.end()));
 }
 
 std::string formatMoney(std::int64_t cents)

@@ -35,6 +35,14 @@ Balances moneyCents(const std::array<int, 4>& totals, int stake);
 // that the totals would agree with).
 std::vector<Transfer> fewestTransfers(const Balances& balances);
 
+// The same for any number of people (an evening of several games): each
+// person's cents, and the fewest payments among them. Every split into
+// groups is tried for up to kMostPeopleSplit people with a balance; more
+// settle as one group.
+inline constexpr std::size_t kMostPeopleSplit = 12;
+std::vector<std::int64_t> moneyCents(const std::vector<long long>& totals, int stake);
+std::vector<Transfer> fewestTransfers(const std::vector<std::int64_t>& balances);
+
 // "$24", "$24.50", "-$3.05".
 std::string formatMoney(std::int64_t cents);
 

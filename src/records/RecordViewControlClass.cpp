@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "games/ChartViewController.h"
 #include "games/FinishedGamesViewController.h"
+#include "games/Seating.h"
 #include "games/SettleUpViewController.h"
 #include "games/Stake.h"
 #include "games/StatisticsViewController.h"
@@ -122,12 +123,21 @@ void RecordViewControlClass::doUpdateListData()
     ar_histStrLine2.clear();
     arTime.clear();
     arTurned.clear();
+    arSeated.clear();
     if (db) {
         ruleSet = rules::ruleSetInForce(*db, gameId);
         // Every hand as the totals take it: a self-draw halved while the option is on.
         halve = ModelManager::sharedWrapper().isDivideChiMoScoreBy2();
-        for (const games::ValuedRow& row : games::valueCurrentGame(*db, gameId, scoreType, halve).rows)
+        // Each 換位 stands among the hands at its time.
+        const std::vector<games::SeatChange> seatings = games::readSeatChanges(*db, "seatChange", gameId);
+        auto seating = seatings.begin();
+        for (const games::ValuedRow& row : games::valueCurrentGame(*db, gameId, scoreType, halve).rows) {
+            for (; seating != seatings.end() && seating->time < row.time; ++seating)
+                appendSeatRow(*seating);
             appendRow(row);
+        }
+        for (; seating != seatings.end(); ++seating)
+            appendSeatRow(*seating);
     }
     if (m_tvHist)
         m_tvHist->reloadData();
@@ -145,11 +155,23 @@ void RecordViewControlClass::appendRow(const games::ValuedRow& row)
     std::string timeText = foundation::formatLocalTime(row.time, "hh:mm:ss");
     arTime.push_back(row.time);
     arTurned.push_back(row.turned);
+    arSeated.push_back(false);
     ar_histStr.push_back(std::move(result));
     ar_histStrLine2.push_back(row.turned ? timeText + "-手動調整"
                                          : foundation::stringWithFormat("%@-%@圈%@局，庒：%@",
                                                {timeText, Common::intToWind(row.wind), Common::intToWind(row.round),
                                                 records::playerNameAt(arPlayerName, row.jong)}));
+}
+
+void RecordViewControlClass::appendSeatRow(const games::SeatChange& change)
+{
+    const std::array<std::string, 4> names {records::playerNameAt(arPlayerName, 0), records::playerNameAt(arPlayerName, 1),
+                                            records::playerNameAt(arPlayerName, 2), records::playerNameAt(arPlayerName, 3)};
+    arTime.push_back(change.time);
+    arTurned.push_back(false);
+    arSeated.push_back(true);
+    ar_histStr.push_back(games::seatLine(names, change));
+    ar_histStrLine2.push_back(foundation::formatLocalTime(change.time, "hh:mm:ss") + "-換位");
 }
 
 void RecordViewControlClass::doGotoEditView()
@@ -218,7 +240,8 @@ std::optional<ui::IndexPath> RecordViewControlClass::willSelectRowAtIndexPath(ui
 void RecordViewControlClass::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath)
 {
     tableView.deselectRow();
-    openEditorAt(indexPath.row);
+    if (canEditRowAtIndexPath(tableView, indexPath))
+        openEditorAt(indexPath.row);
 }
 
 std::string RecordViewControlClass::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&, ui::IndexPath)
@@ -229,9 +252,9 @@ std::string RecordViewControlClass::titleForDeleteConfirmationButtonForRowAtInde
 void RecordViewControlClass::willBeginEditingRowAtIndexPath(ui::TableView&, ui::IndexPath) {}
 
 // The swipe's button opens the editor; the row stays where it is.
-void RecordViewControlClass::commitEditingStyle(ui::TableView&, ui::EditingStyle style, ui::IndexPath indexPath)
+void RecordViewControlClass::commitEditingStyle(ui::TableView& tableView, ui::EditingStyle style, ui::IndexPath indexPath)
 {
-    if (style != ui::EditingStyle::Delete || !holdsRow(indexPath.row))
+    if (style != ui::EditingStyle::Delete || !canEditRowAtIndexPath(tableView, indexPath))
         return;
     openEditorAt(indexPath.row);
 }
@@ -259,6 +282,12 @@ std::string RecordViewControlClass::lineForTime(double time) const
             return ar_histStr[i];
     }
     return "";
+}
+
+// A 換位 is taken back by 復原 on the counter screen; the editor knows hands and turns only.
+bool RecordViewControlClass::canEditRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    return holdsRow(indexPath.row) && !arSeated[static_cast<std::size_t>(indexPath.row)];
 }
 
 bool RecordViewControlClass::holdsRow(int row) const

@@ -22,6 +22,7 @@ class TableView;
 namespace games {
 class GameScreen;
 struct ValuedRow;
+struct SeatChange;
 }
 class EditRecordViewCtrl;
 class RecordsDelegate;
@@ -56,6 +57,7 @@ public:
     void willBeginEditingRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::EditingStyle style, ui::IndexPath indexPath) override;
     bool handlesCommitEditingStyle() const override { return true; }
+    bool canEditRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
     // The line at the list's foot that says what the editor last did.
     void showNotice(const std::string& text);
@@ -72,6 +74,8 @@ public:
     std::vector<double> arTime;
     // Whether each row is a wheel turned by hand rather than a hand.
     std::vector<bool> arTurned;
+    // Whether each row is a 換位, which moves no points and has nothing to correct.
+    std::vector<bool> arSeated;
     std::string gameId;
     int scoreType = 0;
     // The game's rules and the halving in force, read at each rebuild of the list.
@@ -90,6 +94,7 @@ private:
     // Appends the row's two lines and key, unless the row is neither a hand
     // nor a turn.
     void appendRow(const games::ValuedRow& row);
+    void appendSeatRow(const games::SeatChange& change);
     bool holdsRow(int row) const;
     void openEditorAt(int row);
     // The buttons to the games kept: settle-up and statistics of this game,

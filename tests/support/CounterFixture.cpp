@@ -14,6 +14,9 @@
 #include "support/CrashDriver.h"
 #include "support/ResetApplication.h"
 
+#include <algorithm>
+#include <vector>
+
 CounterFixture::CounterFixture()
 {
     store::Timestamps::resetForTesting();
@@ -88,6 +91,22 @@ bool CounterFixture::playHand(int winner, int loser, int fan, bool confirm)
         return false;
     m_driver.answerAlert(confirm ? "確定" : "取消點數");
     return true;
+}
+
+bool CounterFixture::changeSeats(std::array<int, 3> eastSouthWest)
+{
+    if (!m_driver.tap(*counter().btnMenu()) || !m_driver.chooseActionSheetItem("換位") ||
+        !m_driver.chooseActionSheetItem("自己揀位"))
+        return false;
+    std::vector<int> unseated {0, 1, 2, 3};
+    for (int person : eastSouthWest) {
+        auto at = std::find(unseated.begin(), unseated.end(), person);
+        if (at == unseated.end() || !m_driver.chooseActionSheetItem(static_cast<int>(at - unseated.begin())))
+            return false;
+        unseated.erase(at);
+    }
+    auto alert = m_driver.currentAlert();
+    return alert && alert->title() == "換位" && m_driver.answerAlert("確定");
 }
 
 std::array<int, 4> CounterFixture::totals()

@@ -52,6 +52,9 @@ protected:
     // an alert asks, answers "確定" or "取消點數". True when the alert asked.
     bool playHand(int winner, int loser, int fan, bool confirm = true);
     ui::Button& fanButton(int fan);
+    // 換位 from the menu by choosing: the players who take 東, 南 and 西 (the
+    // last one takes 北), confirmed with "確定". True when it was asked and answered.
+    bool changeSeats(std::array<int, 3> eastSouthWest);
     std::array<int, 4> totals();
     // The settings screen, opened from the menu as a player does.
     SettingViewController& openSettings();
