@@ -20,6 +20,12 @@ ScreenFit ScreenFit::forViewport(ui::Size viewport, ui::Size layout)
     ScreenFit fit;
     fit.scale = scaleFor(viewport, layout);
     fit.size = ui::Size{layout.width, viewport.height > 0 ? viewport.height / fit.scale : layout.height};
+    // Turned sideways the display is the whole viewport, at the same scale:
+    // the screens lay out beside each other what they stack upright, given
+    // the room of the smallest phone on its side.
+    constexpr double kSidewaysWidth = 568;
+    if (viewport.width > viewport.height && viewport.height > 0 && viewport.width / fit.scale >= kSidewaysWidth)
+        fit.size.width = viewport.width / fit.scale;
     return fit;
 }
 
