@@ -29,11 +29,11 @@ TEST(ScreenFitTest, The320PointsSpanThePhonesWidthAndTheScreenTakesTheRestOfTheH
         {{844, 390}, 1, 844, 390},
         {{667, 375}, 1, 667, 375},
         {{568, 320}, 1, 568, 320},            // the smallest phone on its side
-        // A wide window: the height caps the scale; 1280 / (800 / 460) = 736.
-        {{1280, 800}, 800.0 / 460, 736, 460},
-        // Wider than tall but short of a phone's side (500 / (480 / 460) =
-        // 479.2 points): one column, as upright.
-        {{500, 480}, 480.0 / 460, 320, 460},
+        // A wide window tall enough for the layout: the upright column, its
+        // height capping the scale.
+        {{1280, 800}, 800.0 / 460, 320, 460},
+        // Short, but narrower than a phone's side: one column, scrolling.
+        {{560, 400}, 1, 320, 400},
         {{260, 563}, 1, 320, 563},            // 150 % zoom on a 390-px phone: never below 1
         {{0, 0}, 1, 320, 460},                // no viewport known
     };
