@@ -44,6 +44,17 @@ report "the platform's lower layers include a higher one" \
 report "the platform layer includes the system's own code" \
     < <(sources src/platform | includes '(app|scoring|store|counter|records|settings|games|rules|ads)/')
 
+# Includes of a folder (a path with a slash) other than the given ones.
+includes_beyond() {
+    includes '[^">]*/' | grep -vE "^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($1)/"
+}
+
+report "scoring/ includes more than the platform; hands are valued below the store and the screens" \
+    < <(sources src/scoring | includes_beyond 'platform|scoring')
+
+report "the store includes a folder above it; it stands on scoring/ and the platform only" \
+    < <(sources src/store | includes_beyond 'platform|scoring|store')
+
 report "a screen includes the counter screen; reach it through a notification or a small interface" \
     < <(sources src | grep -v -e '^src/counter/' -e '^src/app/' -e '^src/main\.cpp$' | includes 'counter/')
 

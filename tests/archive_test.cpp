@@ -6,7 +6,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "rules/RuleSet.h"
+#include "scoring/RuleSet.h"
 #include "support/CounterFixture.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "records/RecordNames.h"
 #include "records/RecordViewControlClass.h"
-#include "rules/RuleStore.h"
+#include "store/RuleStore.h"
 #include "support/CrashApp.h"
 #include "support/CrashDriver.h"
 #include "support/CrashModel.h"

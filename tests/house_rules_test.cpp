@@ -14,8 +14,8 @@
 #include "platform/ui/View.h"
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordViewControlClass.h"
-#include "rules/RuleStore.h"
 #include "settings/SettingViewController.h"
+#include "store/RuleStore.h"
 #include "support/CounterFixture.h"
 #include "support/CrashDriver.h"
 

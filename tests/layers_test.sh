@@ -20,6 +20,12 @@ allowed_tree() {
     printf '#include <emscripten.h>\nEM_JS(void, f, (), {});\n' > "$tree/src/platform/backend/web/Bridge.cpp"
     printf '#include "records/RecordsDelegate.h"\n' > "$tree/src/counter/TilewiseViewController.h"
     printf '#include "counter/TilewiseViewController.h"\n' > "$tree/src/app/Tilewise.cpp"
+    mkdir -p "$tree"/src/{scoring,store,games}
+    printf '#include "platform/db/Database.h"\n#include "scoring/RuleSet.h"\n#include <array>\n' \
+        > "$tree/src/scoring/Common.h"
+    printf '#include "scoring/Common.h"\n#include "store/WriteGroup.h"\n#include "platform/foundation/Log.h"\n' \
+        > "$tree/src/store/RebuiltSnapshot.cpp"
+    printf '#include "store/RuleStore.h"\n#include "scoring/Common.h"\n' > "$tree/src/games/Valuation.cpp"
     printf '#include "counter/TilewiseViewController.h"\n' > "$tree/src/main.cpp"
     printf '#include "platform/backend/HeadlessDriver.h"\n#include "counter/TilewiseViewController.h"\n' \
         > "$tree/tests/counter_test.cpp"
@@ -59,6 +65,11 @@ cases=(
     'src/platform/ui/View.cpp|#include "platform/ads/BannerView.h"|the platform'"'"'s lower layers include a higher one'
     'src/platform/ui/Label.cpp|#include "scoring/Common.h"|the platform layer includes the system'"'"'s own code'
     'src/platform/db/Database.cpp|#include "store/WriteGroup.h"|the platform layer includes the system'"'"'s own code'
+    'src/scoring/RuleSet.h|#include "store/WriteGroup.h"|scoring/ includes more than the platform'
+    'src/scoring/Common.cpp|  #  include "../games/Archive.h"|scoring/ includes more than the platform'
+    'src/scoring/CommonRules.cpp|#include <app/ModelManager.h>|scoring/ includes more than the platform'
+    'src/store/RebuiltSnapshot.cpp|#include "games/Valuation.h"|the store includes a folder above it'
+    'src/store/StoreRows.h|#include "records/RecordNames.h"|the store includes a folder above it'
     'src/records/EditRecordViewCtrl.cpp|#include "counter/TilewiseViewController.h"|a screen includes the counter screen'
     'src/settings/SettingViewController.h|#include "counter/PickerRowList.h"|a screen includes the counter screen'
 )

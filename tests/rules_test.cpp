@@ -1,9 +1,9 @@
 // House rules: the valuation of every hand kind under each option, and the
 // tables that keep a game's rule set and its hand-turned adjustments.
 #include "platform/db/Database.h"
-#include "rules/RuleSet.h"
-#include "rules/RuleStore.h"
 #include "scoring/Common.h"
+#include "scoring/RuleSet.h"
+#include "store/RuleStore.h"
 #include "store/SchemaPreparation.h"
 #include "store/WriteGroup.h"
 #include "support/TempDocuments.h"

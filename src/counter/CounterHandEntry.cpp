@@ -8,10 +8,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
-#include "rules/RuleStore.h"
 #include "scoring/Common.h"
-#include "store/Timestamps.h"
+#include "store/RuleStore.h"
 #include "store/StoreRows.h"
+#include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
-#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/RebuiltSnapshot.h"
+#include "store/RuleStore.h"
 #include "store/StoreRows.h"
 #include "store/WriteGroup.h"
 

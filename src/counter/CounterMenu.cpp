@@ -13,8 +13,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
-#include "rules/RuleStore.h"
 #include "scoring/Common.h"
+#include "store/RuleStore.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 

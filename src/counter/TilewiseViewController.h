@@ -7,8 +7,8 @@
 #include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/ViewController.h"
-#include "rules/RuleSet.h"
 #include "records/RecordsDelegate.h"
+#include "scoring/RuleSet.h"
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "app/ModelManager.h"
 #include "games/Valuation.h"
 #include "platform/db/Database.h"
-#include "rules/RuleSet.h"
-#include "rules/RuleStore.h"
+#include "scoring/RuleSet.h"
+#include "store/RuleStore.h"
 #include "store/WriteGroup.h"
 
 #include <algorithm>

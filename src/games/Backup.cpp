@@ -7,8 +7,8 @@
 #include "platform/foundation/Function.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf8.h"
-#include "rules/RuleSet.h"
-#include "rules/RuleStore.h"
+#include "scoring/RuleSet.h"
+#include "store/RuleStore.h"
 #include "store/SchemaPreparation.h"
 #include "store/WriteGroup.h"
 

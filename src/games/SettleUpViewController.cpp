@@ -10,8 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
-#include "rules/RuleStore.h"
 #include "store/RebuiltSnapshot.h"
+#include "store/RuleStore.h"
 #include "store/WriteGroup.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "games/Stake.h"
 
 #include "platform/db/Database.h"
-#include "rules/RuleStore.h"
+#include "store/RuleStore.h"
 #include "store/Timestamps.h"
 #include "store/WriteGroup.h"
 

@@ -3,7 +3,7 @@
 #include "games/SettleUp.h"
 #include "games/Valuation.h"
 #include "platform/db/Database.h"
-#include "rules/RuleSet.h"
+#include "scoring/RuleSet.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "games/Valuation.h"
 
 #include "platform/db/Database.h"
-#include "rules/RuleStore.h"
 #include "store/RebuiltSnapshot.h"
+#include "store/RuleStore.h"
 
 #include <algorithm>
 #include <climits>

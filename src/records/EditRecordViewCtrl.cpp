@@ -10,9 +10,9 @@
 #include "records/RecordNames.h"
 #include "records/RecordViewControlClass.h"
 #include "records/RecordsDelegate.h"
-#include "rules/RuleStore.h"
 #include "scoring/Common.h"
 #include "store/RebuiltSnapshot.h"
+#include "store/RuleStore.h"
 #include "store/StoreRows.h"
 #include "store/WriteGroup.h"
 

@@ -17,8 +17,8 @@
 #include "records/EditRecordViewCtrl.h"
 #include "records/RecordNames.h"
 #include "records/RecordsDelegate.h"
-#include "rules/RuleStore.h"
 #include "scoring/Common.h"
+#include "store/RuleStore.h"
 
 #include <array>
 

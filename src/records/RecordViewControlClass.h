@@ -3,7 +3,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "rules/RuleSet.h"
+#include "scoring/RuleSet.h"
 
 #include <memory>
 #include <optional>

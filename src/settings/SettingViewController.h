@@ -4,7 +4,7 @@
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "rules/RuleSet.h"
+#include "scoring/RuleSet.h"
 
 #include <memory>
 #include <string>

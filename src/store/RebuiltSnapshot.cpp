@@ -1,8 +1,8 @@
 #include "store/RebuiltSnapshot.h"
 
 #include "platform/db/Database.h"
-#include "rules/RuleStore.h"
 #include "scoring/Common.h"
+#include "store/RuleStore.h"
 #include "store/StoreRows.h"
 #include "store/WriteGroup.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/RuleSet.h"
+#include "scoring/RuleSet.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "rules/RuleSet.h"
+#include "scoring/RuleSet.h"
 
 #include <algorithm>
 

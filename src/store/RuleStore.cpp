@@ -1,4 +1,4 @@
-#include "rules/RuleStore.h"
+#include "store/RuleStore.h"
 
 #include "platform/db/Database.h"
 #include "store/WriteGroup.h"
