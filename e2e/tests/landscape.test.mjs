@@ -102,13 +102,20 @@ test('a phone turned sideways lays the counter out in two panes, and upright aga
   assert.deepEqual(problems, []);
 });
 
-// A screen's acting buttons, in sight and not covered, with nothing scrolled.
+// A screen's acting buttons, in sight and not covered, with nothing scrolled,
+// and lying over none of the screen's other views.
 const inSight = (locator) => locator.evaluate((el) => {
   const r = el.getBoundingClientRect();
   const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  const over = [...el.parentElement.children].filter((o) => o !== el && o.classList.contains('v') &&
+    o.getClientRects().length).filter((o) => {
+    const b = o.getBoundingClientRect();
+    return Math.min(r.right, b.right) - Math.max(r.left, b.left) > 0.5 && Math.min(r.bottom, b.bottom) - Math.max(r.top, b.top) > 0.5 &&
+      !(b.left <= r.left && b.top <= r.top && b.right >= r.right && b.bottom >= r.bottom);
+  }).map((o) => o.textContent.slice(0, 12));
   return {
     inside: r.left >= -0.5 && r.top >= -0.5 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5,
-    touched: !!hit && el.contains(hit), scrolled: document.querySelector('#app > .screen').scrollTop,
+    touched: !!hit && el.contains(hit), scrolled: document.querySelector('#app > .screen').scrollTop, over,
   };
 });
 
@@ -116,7 +123,7 @@ async function expectInSight(page, titles, where) {
   await page.waitForSelector('.modal.leaving', { state: 'detached' });
   for (const title of titles) {
     const shown = await inSight(button(page, title).last());
-    assert.deepEqual(shown, { inside: true, touched: true, scrolled: 0 }, `${title} on ${where}`);
+    assert.deepEqual(shown, { inside: true, touched: true, scrolled: 0, over: [] }, `${title} on ${where}`);
   }
 }
 

@@ -144,6 +144,10 @@ void besideContent(View& view, Fitted& screen, double contentRight)
         width = std::max(width, button->frame().width());
         height += button->frame().height() + kGap;
     }
+    // As wide as the widest, but no wider than the room beside the content.
+    const double room = bounds.width() - contentRight - 3 * kGap;
+    if (room >= 44)
+        width = std::min(width, room);
     const double x = std::max(0.0, std::min(contentRight + 2 * kGap, bounds.width() - width - 2 * kGap));
     double y = bounds.height() - height + kGap;
     for (const auto& button : cut) {
