@@ -3,11 +3,10 @@
 #include "counter/TilewiseViewController.h"
 #include "platform/backend/HeadlessDriver.h"
 #include "platform/db/Database.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
-#include "support/CounterFixture.h"
+#include "support/BenchApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,20 +16,6 @@
 namespace {
 
 constexpr int kChunk = PickerRowList::kChunk;
-
-// The test fixture, driven from a benchmark instead of a test.
-class App : public CounterFixture {
-public:
-    App() { foundation::setLogSink([](const std::string&) {}); }
-    ~App() override { foundation::setLogSink({}); }
-    void TestBody() override {}
-    using CounterFixture::counter;
-    using CounterFixture::database;
-    using CounterFixture::driver;
-    using CounterFixture::fanButton;
-    using CounterFixture::launch;
-    using CounterFixture::reloadView;
-};
 
 void BM_FormatChunkFloor(benchmark::State& state)
 {
@@ -46,7 +31,7 @@ BENCHMARK(BM_FormatChunkFloor);
 
 void BM_GrowOneChunkAtTheTop(benchmark::State& state)
 {
-    App app;
+    BenchApp app;
     app.launch();
     auto& c = app.counter();
     // A wheel stops growing where its rows would leave int, some 170,000
@@ -68,7 +53,7 @@ BENCHMARK(BM_GrowOneChunkAtTheTop);
 
 void BM_ConfirmedHand(benchmark::State& state)
 {
-    App app;
+    BenchApp app;
     app.launch();
     auto& c = app.counter();
     auto& driver = app.driver();
@@ -85,7 +70,7 @@ BENCHMARK(BM_ConfirmedHand)->Unit(benchmark::kMicrosecond);
 
 void BM_BareWriteGroup(benchmark::State& state)
 {
-    App app;
+    BenchApp app;
     app.launch();
     auto& db = *app.counter().db();
     double time = 2e9;
@@ -121,7 +106,7 @@ void storeHands(db::Database& db, const std::string& game, int hands)
 // empty store and on one of 10,000 hands.
 void BM_CounterLoad(benchmark::State& state)
 {
-    App app;
+    BenchApp app;
     app.launch();
     storeHands(app.database(), app.counter().gameId(), static_cast<int>(state.range(0)));
     app.reloadView();

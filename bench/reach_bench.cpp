@@ -2,22 +2,14 @@
 // and how large each target is: the covered views and the touch areas of the
 // counter's window, beside a plain walk of the same tree as the floor.
 #include "platform/backend/Input.h"
-#include "platform/foundation/Log.h"
+#include "platform/backend/TouchAreas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "support/CounterFixture.h"
+#include "support/BenchApp.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class App : public CounterFixture {
-public:
-    App() { foundation::setLogSink([](const std::string&) {}); }
-    ~App() override { foundation::setLogSink({}); }
-    void TestBody() override {}
-    using CounterFixture::launch;
-};
 
 int countViews(const ui::View& view)
 {
@@ -29,7 +21,7 @@ int countViews(const ui::View& view)
 
 void BM_WalkTheCounterTreeFloor(benchmark::State& state)
 {
-    App app;
+    BenchApp app;
     app.launch();
     ui::Window& window = *ui::Application::shared().keyWindow();
     for (auto _ : state)
@@ -40,7 +32,7 @@ BENCHMARK(BM_WalkTheCounterTreeFloor);
 
 void BM_CoveredViewsOfTheCounter(benchmark::State& state)
 {
-    App app;
+    BenchApp app;
     app.launch();
     ui::Window& window = *ui::Application::shared().keyWindow();
     for (auto _ : state)
@@ -51,12 +43,12 @@ BENCHMARK(BM_CoveredViewsOfTheCounter);
 // The touch areas every batch sends, and every tapAt works out again.
 void BM_TouchAreasOfTheCounter(benchmark::State& state)
 {
-    App app;
+    BenchApp app;
     app.launch();
     ui::Window& window = *ui::Application::shared().keyWindow();
     for (auto _ : state)
-        benchmark::DoNotOptimize(backend::Input::touchAreas(window));
-    state.counters["areas"] = static_cast<double>(backend::Input::touchAreas(window).size());
+        benchmark::DoNotOptimize(backend::TouchAreas::of(window));
+    state.counters["areas"] = static_cast<double>(backend::TouchAreas::of(window).size());
 }
 BENCHMARK(BM_TouchAreasOfTheCounter);
 

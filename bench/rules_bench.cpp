@@ -13,7 +13,7 @@
 #include "store/RuleStore.h"
 #include "store/SchemaPreparation.h"
 #include "store/WriteGroup.h"
-#include "support/CounterFixture.h"
+#include "support/BenchApp.h"
 #include "support/TempDocuments.h"
 
 #include <benchmark/benchmark.h>
@@ -40,22 +40,10 @@ void storeRules(db::Database& db, const std::string& game, bool house)
     group.commit();
 }
 
-class App : public CounterFixture {
-public:
-    App() { foundation::setLogSink([](const std::string&) {}); }
-    ~App() override { foundation::setLogSink({}); }
-    void TestBody() override {}
-    using CounterFixture::counter;
-    using CounterFixture::database;
-    using CounterFixture::driver;
-    using CounterFixture::fanButton;
-    using CounterFixture::launch;
-};
-
 void BM_ConfirmedHandUnderRules(benchmark::State& state)
 {
     const bool house = state.range(0) == 1;
-    App app;
+    BenchApp app;
     store::prepareSchema(app.database());
     // The newest rule set stored is the one a new game plays by.
     storeRules(app.database(), "BEFORE", house);

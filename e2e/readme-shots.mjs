@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { serve, launch, phone } from './lib/harness.mjs';
-import { openApp, playHand, outlet, button, answer, swipeLeft, outputDir } from './lib/app.mjs';
+import { openApp, playHand, outlet, button, answer, swipeLeft, outputDir } from './lib/player.mjs';
 
 const docs = resolve(new URL('.', import.meta.url).pathname, '../docs');
 const screens = resolve(outputDir, 'screens');

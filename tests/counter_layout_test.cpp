@@ -12,6 +12,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "support/CounterFixture.h"
+#include "support/RectPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ protected:
     ui::View& screenView() { return *counter().view(); }
 };
 
-bool sameRect(ui::Rect a, ui::Rect b)
-{
-    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
-}
-
 void collect(ui::View& view, const std::function<void(ui::View&)>& visit)
 {
     visit(view);
@@ -41,14 +37,14 @@ void collect(ui::View& view, const std::function<void(ui::View&)>& visit)
 TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
 {
     auto& c = counter();
-    EXPECT_TRUE(sameRect(c.pickerView()->frame(), ui::Rect(0, 48, 320, 162)));
+    EXPECT_EQ(c.pickerView()->frame(), ui::Rect(0, 48, 320, 162));
     const double xs[4] = {64, 139, 214, 289};
     const char* texts[4] = {"東", "南", "西", "北"};
     for (int i = 0; i < 4; ++i) {
         auto label = std::dynamic_pointer_cast<ui::Label>(screenView().viewWithTag(1000 + i));
         ASSERT_TRUE(label) << i;
-        EXPECT_TRUE(sameRect(label->frame(), ui::Rect(xs[i], 119, 120, 16)));
-        EXPECT_TRUE(sameRect(c.calcHistLblbRect(i, 12345, 119), label->frame()));
+        EXPECT_EQ(label->frame(), ui::Rect(xs[i], 119, 120, 16));
+        EXPECT_EQ(c.calcHistLblbRect(i, 12345, 119), label->frame());
         EXPECT_EQ(label->text(), texts[i]);
         EXPECT_EQ(label->textColor(), i == 0 ? TilewiseViewController::dealerMarkColor() : TilewiseViewController::seatMarkColor());
         EXPECT_EQ(label->font().pointSize(), 16);
@@ -56,7 +52,7 @@ TEST_F(CounterLayoutTest, TheLoadPlacesThePickerLabelsAndBanner)
     }
     ASSERT_TRUE(c.bannerView_());
     EXPECT_EQ(screenView().frame().height(), 460);
-    EXPECT_TRUE(sameRect(c.bannerView_()->frame(), ui::Rect(0, 411, 320, 50)));
+    EXPECT_EQ(c.bannerView_()->frame(), ui::Rect(0, 411, 320, 50));
 
     // Back to front: the layout's controls, the picker, the names along the
     // wheels' top (they came between the picker and the labels so that a
@@ -184,7 +180,7 @@ TEST_F(CounterLayoutTest, TheGradientLiesBehindEverything)
     ASSERT_FALSE(sublayers.empty());
     auto gradient = std::dynamic_pointer_cast<ui::GradientLayer>(sublayers.front());
     ASSERT_TRUE(gradient);
-    EXPECT_TRUE(sameRect(gradient->frame(), ui::Rect(0, 0, 320, 460)));
+    EXPECT_EQ(gradient->frame(), ui::Rect(0, 0, 320, 460));
     ASSERT_EQ(gradient->colors().size(), 2u);
     // White to green; under a dark colour scheme a dark grey (#2b2b2b) to the same green.
     const auto white = ui::Color::colorWithRed(1, 1, 1, 1), green = ui::Color::colorWithRed(0, 128.0 / 255.0, 0, 1);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -382,6 +383,40 @@ TEST(Function, OwnsItsTargetThroughCopiesMovesAndAssignments)
 
     foundation::Function<void()> empty;
     EXPECT_DEATH(empty(), "");
+}
+
+int doubled(int value)
+{
+    return 2 * value;
+}
+
+// Made from something that holds no function (a null pointer, an empty
+// std::function), a Function is empty, so a caller that checks it before
+// calling skips it instead of ending the program.
+TEST(Function, MadeFromANullPointerOrAnEmptyStdFunctionIsEmpty)
+{
+    using Doubler = foundation::Function<int(int)>;
+    int (*const nullPointer)(int) = nullptr;
+    struct Case {
+        const char* name;
+        Doubler function;
+        bool holdsOne;
+    };
+    const Case cases[] = {
+        {"a null function pointer", Doubler(nullPointer), false},
+        {"an empty std::function", Doubler(std::function<int(int)>()), false},
+        {"a function pointer", Doubler(&doubled), true},
+        {"a std::function holding one", Doubler(std::function<int(int)>(&doubled)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(static_cast<bool>(c.function), c.holdsOne);
+        EXPECT_EQ(c.function == nullptr, !c.holdsOne);
+        Doubler copy = c.function;
+        EXPECT_EQ(static_cast<bool>(copy), c.holdsOne);
+        if (c.holdsOne)
+            EXPECT_EQ(c.function(21), 42);
+    }
 }
 
 TEST(NotificationCenter, DeliversAtOnceInRegistrationOrderToMatchingNames)

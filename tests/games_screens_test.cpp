@@ -21,6 +21,7 @@
 #include "platform/ui/TextField.h"
 #include "records/RecordViewControlClass.h"
 #include "support/CounterFixture.h"
+#include "support/RectPrinting.h"
 #include "support/ViewSearch.h"
 
 #include <gtest/gtest.h>

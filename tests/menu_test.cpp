@@ -14,6 +14,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "store/SchemaPreparation.h"
 #include "support/CounterFixture.h"
+#include "support/RectPrinting.h"
 #include "support/TempResources.h"
 
 #include <gtest/gtest.h>

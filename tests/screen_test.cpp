@@ -20,6 +20,7 @@
 #include "records/RecordViewControlClass.h"
 #include "settings/SettingViewController.h"
 #include "support/CounterFixture.h"
+#include "support/RectPrinting.h"
 
 #include <gtest/gtest.h>
 

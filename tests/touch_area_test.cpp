@@ -1,26 +1,19 @@
 // How large a finger's target is: the area each tappable view answers to,
 // and what a tap beside a small control lands on.
 #include "platform/backend/HeadlessDriver.h"
-#include "platform/backend/Input.h"
+#include "platform/backend/TouchAreas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 #include "support/KeyWindow.h"
+#include "support/RectPrinting.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
-
-namespace ui {
-void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
-}
-} // namespace ui
 
 namespace {
 
@@ -63,19 +56,19 @@ TEST(TouchAreaTest, EachFrameGrowsToTheMinimumUntilItMeetsANeighbourOrItsBounds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(backend::Input::touchAreasFor(c.frames, c.bounds, c.side), c.areas);
+        EXPECT_EQ(backend::TouchAreas::grow(c.frames, c.bounds, c.side), c.areas);
     }
 }
 
 TEST(TouchAreaTest, FortyFourDisplayPixelsAtTheScreensScale)
 {
     ui::Screen::setPixelsPerPoint(2);
-    EXPECT_DOUBLE_EQ(backend::Input::minimumTouchSide(), 22);
+    EXPECT_DOUBLE_EQ(backend::TouchAreas::minimumSide(), 22);
     // 320 points across a 390-pixel phone.
     ui::Screen::setPixelsPerPoint(390.0 / 320);
-    EXPECT_DOUBLE_EQ(backend::Input::minimumTouchSide(), 44 * 320 / 390.0);
+    EXPECT_DOUBLE_EQ(backend::TouchAreas::minimumSide(), 44 * 320 / 390.0);
     ui::Screen::setPixelsPerPoint(1);
-    EXPECT_DOUBLE_EQ(backend::Input::minimumTouchSide(), 44);
+    EXPECT_DOUBLE_EQ(backend::TouchAreas::minimumSide(), 44);
 }
 
 class TouchAreaTapTest : public ::testing::Test {

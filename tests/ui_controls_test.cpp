@@ -23,6 +23,7 @@
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/Window.h"
 #include "support/KeyWindow.h"
+#include "support/RectPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -24,6 +24,7 @@
 #include "support/KeyWindow.h"
 #include "support/ResetApplication.h"
 #include "support/LogCapture.h"
+#include "support/RectPrinting.h"
 #include "support/TempDocuments.h"
 #include "support/TempResources.h"
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, reload, totals, choose, tapFan, modal, answer, playHand, synced, outlet, button,
   swipeLeft, dragLeft, dragWheel, resetGame, openSettings,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 const report = /runtime error|segmentation fault|alignment fault|Aborted|Assertion failed/i;
 

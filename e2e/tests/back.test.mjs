@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, outlet, button, choose, tapFan, modal, answer, playHand, totals, swipeLeft, screenshot,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 // The title of what the player has in front of them: the top alert or sheet
 // by its heading, else the screen by the buttons a finger can reach.

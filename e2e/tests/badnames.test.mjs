@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, tapFan, modal, answer, outlet, button, swipeLeft,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 // Names a player could type: each must show as its own text everywhere, run
 // nothing, and leave the screens usable.

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, reload, totals, answer, outlet, button, synced,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 // A burst of confirmed hands cut short by a reload at a random moment, again
 // and again: every hand whose sync had resolved is there after the reload,

@@ -7,7 +7,7 @@ import { chromium } from 'playwright-core';
 import { chromiumPath, launchArgs, watch } from '../lib/harness.mjs';
 import {
   session, openApp, totals, answer, playHand, outlet, button, modal, swipeLeft, dragWheel, screenshot,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 // The phones the app is tried on, with the scale each must show it at:
 // 320 points across the width in portrait; one pixel a point in landscape,

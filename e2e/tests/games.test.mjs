@@ -9,7 +9,7 @@ import { phone } from '../lib/harness.mjs';
 import {
   session, newPhone, openApp, totals, modal, answer, playHand, outlet, button, tagged, synced, screenshot,
   accessibilityProblems, resetGame, reload,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 const text = async (locator) => (await locator.textContent()).trim();
 const cells = (page) => page.locator('.cell:not([inert]):not([inert] *)');

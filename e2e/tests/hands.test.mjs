@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, reload, totals, choose, tapFan, modal, answer, playHand, synced, outlet,
   tagged, screenshot, accessibilityProblems, dragWheel,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 // The seat-wind labels: the dealer's reads 東.
 async function seatWinds(page) {

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { session, newPhone, openApp, totals, screenshot, accessibilityProblems } from '../lib/app.mjs';
+import { session, newPhone, openApp, totals, screenshot, accessibilityProblems } from '../lib/player.mjs';
 import { phone } from '../lib/harness.mjs';
 
 test('the counter screen loads offline-ready, on its own origin only, with the device kept awake', async (t) => {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {
   session, openApp, totals, choose, tapFan, modal, answer, playHand, outlet, button, screenshot,
   everyAccessibilityProblem,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 import { phone } from '../lib/harness.mjs';
 
 const tall = { ...phone, viewport: { width: 390, height: 844 } };

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, totals, modal, answer, playHand, outlet, screenshot, accessibilityProblems,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 test('a reset clears the totals and starts a new game', async (t) => {
   const { server, browser } = await session(t);

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { session, newPhone, tagged, screenshot } from '../lib/app.mjs';
+import { session, newPhone, tagged, screenshot } from '../lib/player.mjs';
 
 // Image decodes held back until the test lets them go, as on a slow phone's
 // first cold start.

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, openApp, totals, choose, tapFan, answerable, playHand, tagged, outlet, screenshot,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 // The phones the app is tried on, portrait and one landscape.
 const phones = [

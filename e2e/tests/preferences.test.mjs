@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { session, newPhone, openApp, reload, answer, playHand, synced, outlet, button } from '../lib/app.mjs';
+import { session, newPhone, openApp, reload, answer, playHand, synced, outlet, button } from '../lib/player.mjs';
 
 const names = async (page) => (await outlet(page, 'segName').getByRole('radio').allTextContents()).slice(0, 4);
 

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { session, newPhone, openApp, outlet, button, choose, tapFan, modal, answer, screenshot } from '../lib/app.mjs';
+import { session, newPhone, openApp, outlet, button, choose, tapFan, modal, answer, screenshot } from '../lib/player.mjs';
 
 // What lies at the centre of an element for a finger, and whether the
 // browser keeps it from touches and screen readers.

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, totals, choose, tapFan, modal, answer, playHand, outlet, button,
   swipeLeft, dragLeft, screenshot, accessibilityProblems,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 test('a hand corrected by a finger\'s swipe and one deleted by a mouse drag re-price the totals', async (t) => {
   const { server, browser } = await session(t);

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { distDir, chromiumPath, launchArgs, phone } from '../lib/harness.mjs';
-import { synced, totals, outlet, tagged, answerable, screenshot } from '../lib/app.mjs';
+import { synced, totals, outlet, tagged, answerable, screenshot } from '../lib/player.mjs';
 
 // The profile's own window has no touch screen: the same hand by mouse.
 async function playHand(page, { winner, loser, fan }) {

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, totals, choose, tapFan, modal, answer, outlet, button, swipeLeft, screenshot,
   accessibilityProblems,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 async function alertSays(page, title, message) {
   assert.equal(await modal(page).locator('h2').textContent(), title);

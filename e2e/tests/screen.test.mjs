@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phone } from '../lib/harness.mjs';
-import { session, openApp, outlet, button, screenshot } from '../lib/app.mjs';
+import { session, openApp, outlet, button, screenshot } from '../lib/player.mjs';
 
 // What sticks out to the right of the viewport would let the page scroll sideways.
 async function horizontalOverflow(page) {

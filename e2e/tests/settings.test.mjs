@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   session, newPhone, openApp, reload, totals, choose, answer, playHand, synced, outlet, button,
   screenshot, accessibilityProblems,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 async function openSettings(page) {
   await outlet(page, 'btnMenu').tap();

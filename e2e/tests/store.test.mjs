@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { session, newPhone, openApp, reload, totals, playHand, synced, outlet, screenshot } from '../lib/app.mjs';
+import { session, newPhone, openApp, reload, totals, playHand, synced, outlet, screenshot } from '../lib/player.mjs';
 
 async function handsListed(page) {
   await outlet(page, 'btnRecord').tap();

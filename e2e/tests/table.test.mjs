@@ -4,7 +4,7 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
   outputDir, session, openApp, totals, choose, tapFan, answer, answerable, outlet, swipeLeft,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 const phoneOf = ({ width, height }, extra = {}) =>
   ({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK', ...extra });

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, watch } from '../lib/harness.mjs';
-import { outlet, button, choose, tapFan, answer, playHand, swipeLeft, screenshot } from '../lib/app.mjs';
+import { outlet, button, choose, tapFan, answer, playHand, swipeLeft, screenshot } from '../lib/player.mjs';
 
 const sizes = [[320, 568], [375, 667], [390, 844], [412, 915], [844, 390]];
 

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, openApp, reload, totals, choose, tapFan, tagged, outlet, modal, answerable, answer, dragWheel, screenshot,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 const phoneOf = (size) => ({ viewport: size, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK' });
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
   session, newPhone, openApp, choose, modal, answer, playHand, outlet, button, dragWheel, synced,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 // The totals as the player reads them: the row each wheel came to rest on.
 async function shownTotals(page) {

@@ -1,10 +1,10 @@
 #include "platform/backend/Input.h"
 
+#include "platform/backend/TouchAreas.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalView.h"
 #include "platform/ui/PickerView.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -140,135 +140,13 @@ ui::View* touchTarget(ui::View* hit)
     return nullptr;
 }
 
-ui::Rect grown(ui::Rect frame, double side)
-{
-    double width = std::max(frame.width(), side), height = std::max(frame.height(), side);
-    return {frame.x() - (width - frame.width()) / 2, frame.y() - (height - frame.height()) / 2, width, height};
-}
-
-ui::Rect clipped(ui::Rect r, ui::Rect bounds)
-{
-    double left = std::max(r.x(), bounds.x()), top = std::max(r.y(), bounds.y());
-    double right = std::min(r.maxX(), bounds.maxX()), bottom = std::min(r.maxY(), bounds.maxY());
-    return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
-}
-
-ui::Rect hull(ui::Rect a, ui::Rect b)
-{
-    double left = std::min(a.x(), b.x()), top = std::min(a.y(), b.y());
-    return {left, top, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - top};
-}
-
-bool overlaps(ui::Rect a, ui::Rect b)
-{
-    return a.x() < b.maxX() && b.x() < a.maxX() && a.y() < b.maxY() && b.y() < a.maxY();
-}
-
-ui::Rect withEdges(double left, double top, double right, double bottom)
-{
-    return {left, top, right - left, bottom - top};
-}
-
-// Two areas that would meet give way to each other at the middle of the gap
-// between their frames; frames that overlap keep only themselves.
-void part(ui::Rect frameA, ui::Rect& a, ui::Rect frameB, ui::Rect& b)
-{
-    double gapX = std::max(frameB.x() - frameA.maxX(), frameA.x() - frameB.maxX());
-    double gapY = std::max(frameB.y() - frameA.maxY(), frameA.y() - frameB.maxY());
-    if (gapX < 0 && gapY < 0) {
-        a = frameA;
-        b = frameB;
-        return;
-    }
-    bool leftFirst = frameA.maxX() <= frameB.x(), topFirst = frameA.maxY() <= frameB.y();
-    if (gapX >= gapY) {
-        ui::Rect& left = leftFirst ? a : b;
-        ui::Rect& right = leftFirst ? b : a;
-        double middle = leftFirst ? (frameA.maxX() + frameB.x()) / 2 : (frameB.maxX() + frameA.x()) / 2;
-        left = withEdges(left.x(), left.y(), std::min(left.maxX(), middle), left.maxY());
-        right = withEdges(std::max(right.x(), middle), right.y(), right.maxX(), right.maxY());
-    } else {
-        ui::Rect& upper = topFirst ? a : b;
-        ui::Rect& lower = topFirst ? b : a;
-        double middle = topFirst ? (frameA.maxY() + frameB.y()) / 2 : (frameB.maxY() + frameA.y()) / 2;
-        upper = withEdges(upper.x(), upper.y(), upper.maxX(), std::min(upper.maxY(), middle));
-        lower = withEdges(lower.x(), std::max(lower.y(), middle), lower.maxX(), lower.maxY());
-    }
-}
-
-bool takesTaps(ui::View& view)
-{
-    return dynamic_cast<ui::Control*>(&view) || dynamic_cast<ui::TableView*>(&view) ||
-           dynamic_cast<ui::PickerView*>(&view);
-}
-
-// Covered views are out of reach and claim nothing; disabled ones still
-// hold their place, so a tap beside one never lands on its neighbour.
-void collectTapTakers(ui::View& view, ui::Window& window, std::vector<ui::View*>& out)
-{
-    for (auto& subview : view.subviews()) {
-        if (subview->isHidden() || !subview->isUserInteractionEnabled())
-            continue;
-        if (takesTaps(*subview)) {
-            if (!Input::isCovered(*subview, window))
-                out.push_back(subview.get());
-        } else {
-            collectTapTakers(*subview, window, out);
-        }
-    }
-}
-
-} // namespace
-
-double Input::minimumTouchSide()
-{
-    double pixels = ui::Screen::pixelsPerPoint();
-    return 44 / (pixels > 0 ? pixels : 1);
-}
-
-std::vector<ui::Rect> Input::touchAreasFor(const std::vector<ui::Rect>& frames, const std::vector<ui::Rect>& bounds,
-                                           double side)
-{
-    std::vector<ui::Rect> areas;
-    areas.reserve(frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        ui::Rect within = i < bounds.size() ? bounds[i] : grown(frames[i], side);
-        areas.push_back(hull(frames[i], clipped(grown(frames[i], side), within)));
-    }
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-        for (std::size_t j = i + 1; j < areas.size(); ++j) {
-            if (overlaps(areas[i], areas[j]))
-                part(frames[i], areas[i], frames[j], areas[j]);
-        }
-    }
-    return areas;
-}
-
-std::vector<Input::TouchArea> Input::touchAreas(ui::Window& window)
-{
-    std::vector<ui::View*> views;
-    collectTapTakers(window, window, views);
-    std::vector<ui::Rect> frames, bounds;
-    for (ui::View* view : views) {
-        frames.push_back(view->frameInWindow());
-        bounds.push_back(view->superview()->frameInWindow());
-    }
-    auto areas = touchAreasFor(frames, bounds, minimumTouchSide());
-    std::vector<TouchArea> out;
-    for (std::size_t i = 0; i < views.size(); ++i)
-        out.push_back({views[i], areas[i]});
-    return out;
-}
-
-namespace {
-
 // A point that falls through to the background around a view lands in its
 // area; one caught by anything drawn there does not.
 ui::View* areaTarget(ui::Window& window, ui::Point point, ui::View* hit)
 {
     if (!hit)
         return nullptr;
-    for (const auto& [view, area] : Input::touchAreas(window)) {
+    for (const auto& [view, area] : TouchAreas::of(window)) {
         if (area.contains(point) && view->isDescendantOfView(*hit) && view->acceptsInput())
             return view;
     }
@@ -297,7 +175,7 @@ bool Input::isCovered(ui::View& view, ui::Window& window)
     ui::Rect frame = view.frameInWindow();
     if (frame.width() <= 0 || frame.height() <= 0)
         return false;
-    auto hit = window.hitTest(ui::Point{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2});
+    auto hit = window.hitTest(frame.center());
     return hit && !hit->isDescendantOfView(view) && !view.isDescendantOfView(*hit) && drawnAbove(*hit, view);
 }
 

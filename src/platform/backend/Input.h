@@ -3,7 +3,6 @@
 #include "platform/ui/Forward.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Point.h"
-#include "platform/ui/Rect.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,32 +31,14 @@ public:
     // scroll within it and follow the table; hidden views are left out.
     static std::vector<ui::View*> coveredViews(ui::Window& window);
 
-    // A finger is larger than many drawn frames: each view that takes a tap
-    // answers to an area of at least `minimumTouchSide` points each way,
-    // grown evenly around its frame within its superview, and never onto
-    // another such view or the area that one claims: two that would meet
-    // part at the middle of the gap between their frames, along the axis
-    // with the wider gap.
-    struct TouchArea {
-        ui::View* view;
-        ui::Rect area; // in the window's coordinates
-    };
-    // 44 display pixels, in points at the screen's scale.
-    static double minimumTouchSide();
-    // The rule itself, for frames and the bounds each may grow within.
-    static std::vector<ui::Rect> touchAreasFor(const std::vector<ui::Rect>& frames,
-                                               const std::vector<ui::Rect>& bounds, double side);
-    // The areas of the window's reachable views that take taps (table rows
-    // excepted: they scroll inside their table, which is one area).
-    static std::vector<TouchArea> touchAreas(ui::Window& window);
-
     // A finger touched the screen. A touch that began on an alert or a sheet,
     // or while one was going away, acts on nothing below it; one that began
     // before the top alert or sheet was fully shown acts on nothing in it.
     static void touchBegan();
 
     static bool tap(ViewId id);
-    // A point in the key window's coordinates.
+    // A point in the key window's coordinates: what a finger there hits, or
+    // else the view whose touch area (TouchAreas) holds it.
     static bool tapAt(ui::Point point);
     static bool chooseSegment(ViewId segmentedControl, int segment);
     static bool turnWheel(ViewId pickerView, int component, int row);

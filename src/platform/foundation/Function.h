@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -21,11 +22,13 @@ public:
     Function() = default;
     Function(std::nullptr_t) { }
 
+    // A null function pointer or an empty std::function holds no function,
+    // so the Function made from it is empty too, as std::function's would be.
     template <class F,
               class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Function> &&
                                        std::is_invocable_r_v<R, std::decay_t<F>&, Args...>>>
     Function(F&& target)
-        : m_target(new std::decay_t<F>(std::forward<F>(target)))
+        : m_target(hold(std::forward<F>(target)))
         , m_operations(&kOperations<std::decay_t<F>>)
     {
     }
@@ -65,6 +68,22 @@ public:
     }
 
 private:
+    template <class T>
+    struct IsStdFunction : std::false_type { };
+    template <class Signature>
+    struct IsStdFunction<std::function<Signature>> : std::true_type { };
+
+    template <class F>
+    static void* hold(F&& target)
+    {
+        using Target = std::decay_t<F>;
+        if constexpr (std::is_pointer_v<Target> || IsStdFunction<Target>::value) {
+            if (!target)
+                return nullptr;
+        }
+        return new Target(std::forward<F>(target));
+    }
+
     struct Operations {
         R (*call)(void* target, Args&&... args);
         void* (*copy)(const void* target);

@@ -2,6 +2,7 @@
 
 #include "platform/backend/Input.h"
 #include "platform/backend/ScreenFit.h"
+#include "platform/backend/TouchAreas.h"
 #include "platform/backend/web/DomBridge.h"
 #include "platform/backend/web/DomDescription.h"
 #include "platform/backend/web/StorePages.h"
@@ -241,7 +242,7 @@ void DomRenderer::describeTouchAreas(JsonText& batch)
 {
     batch.key("hit").beginArray();
     if (ui::Window* window = ui::Application::shared().keyWindow()) {
-        for (const auto& [view, area] : Input::touchAreas(*window)) {
+        for (const auto& [view, area] : TouchAreas::of(*window)) {
             ui::Rect frame = view->frameInWindow();
             if (area == frame)
                 continue;

@@ -30,7 +30,7 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('pagehide', function () { _tw_terminate(); });
     },
 
-    // The touch areas C++ gives beyond the drawn frames (Input::touchAreas):
+    // The touch areas C++ gives beyond the drawn frames (TouchAreas::of):
     // an invisible pad under each, in its superview, standing for its view.
     padded: null,
     pads: function (list) {
