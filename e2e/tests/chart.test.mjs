@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { session, openApp, playHand, outlet, button, answer, screenshot } from '../lib/app.mjs';
+import { session, openApp, playHand, outlet, button, answer, screenshot } from '../lib/player.mjs';
 
 const phoneOf = ({ width, height }) =>
   ({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK' });

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   session, openApp, totals, playHand, outlet, button, answer, swipeLeft, screenshot, tapFan, choose,
-} from '../lib/app.mjs';
+} from '../lib/player.mjs';
 
 const phoneOf = ({ width, height }, extra = {}) =>
   ({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK', ...extra });
