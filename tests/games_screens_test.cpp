@@ -317,28 +317,30 @@ TEST_F(GamesScreensTest, TheChartDrawsFourRunningTotalsHandByHandAndMarksTheLead
     }
     EXPECT_EQ(chart.highlightedSeries(), 1);
 
-    // 320 x 366: the lines run from x 44 to 312 and y 8 to 322, from -16 to
-    // +24 points, so a point is 314 / 40 = 7.85 high and a hand 268 / 3 wide.
+    // 320 x 366: under the lines a row of hand numbers (16) and the legend's
+    // two rows (2 x 18 + 8), so the lines run from x 44 to 312 and y 8 to
+    // 306, from -16 to +24 points: a point is 298 / 40 = 7.45 high and a hand
+    // 268 / 3 wide.
     ASSERT_EQ(chart.bounds().width(), 320);
     ASSERT_EQ(chart.bounds().height(), 366);
     auto plot = chart.plot();
-    EXPECT_EQ(plot.area, ui::Rect(44, 8, 268, 314));
-    EXPECT_NEAR(plot.zeroY, 322 - 16 * 7.85, 1e-9);
-    const std::vector<ui::Point> second {{44, 196.4}, {44 + 268 / 3.0, 196.4}, {44 + 2 * 268 / 3.0, 8}, {312, 8}};
+    EXPECT_EQ(plot.area, ui::Rect(44, 8, 268, 298));
+    EXPECT_NEAR(plot.zeroY, 306 - 16 * 7.45, 1e-9);
+    const std::vector<ui::Point> second {{44, 186.8}, {44 + 268 / 3.0, 186.8}, {44 + 2 * 268 / 3.0, 8}, {312, 8}};
     ASSERT_EQ(plot.lines[1].size(), second.size());
     for (std::size_t i = 0; i < second.size(); ++i) {
         EXPECT_NEAR(plot.lines[1][i].x, second[i].x, 1e-9) << i;
         EXPECT_NEAR(plot.lines[1][i].y, second[i].y, 1e-9) << i;
     }
-    EXPECT_NEAR(plot.lines[0][1].y, 322 - 24 * 7.85, 1e-9);
-    EXPECT_NEAR(plot.lines[0][3].y, 322, 1e-9);
+    EXPECT_NEAR(plot.lines[0][1].y, 306 - 24 * 7.45, 1e-9);
+    EXPECT_NEAR(plot.lines[0][3].y, 306, 1e-9);
     ASSERT_TRUE(plot.marker);
     EXPECT_NEAR(plot.marker->x, 312, 1e-9);
     EXPECT_NEAR(plot.marker->y, 8, 1e-9);
     Lines texts;
     for (const auto& t : plot.texts)
         texts.push_back(t.text);
-    EXPECT_EQ(texts, (Lines {"+24", "-16", "0", "玩家甲", "★ 玩家乙", "玩家丙", "玩家丁"}));
+    EXPECT_EQ(texts, (Lines {"+24", "-16", "0", "玩家甲", "★ 玩家乙", "玩家丙", "玩家丁", "1", "2", "3"}));
     EXPECT_EQ(chart.summary(), "玩家甲 -16，玩家乙 +24，玩家丙 -16，玩家丁 +8");
 }
 

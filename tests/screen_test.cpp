@@ -9,9 +9,11 @@
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "records/EditRecordViewCtrl.h"
@@ -211,6 +213,125 @@ TEST_F(ScreenTest, EveryScreenShownFollowsTheDisplaysNewHeight)
         EXPECT_EQ(ui::FittedScreens::shownIn(*launched().window),
                   (std::vector<ui::View*>{&screenView(), list.view().get(), list.editRecordViewCtrl->view().get()}));
     }
+}
+
+// A phone on its side, one pixel a point: the wheels keep the left 320
+// points, from under the buttons down to the rules line and the banner; the
+// rows fill the right pane, 4 points in from its edges. Worked by hand at
+// 844 x 390: the right pane runs from 324 to 840 (516 wide); names and hand
+// kinds are a finger (44) tall from y 6, 2 apart; the fans start 4 under the
+// kinds at 146 and share the rest down to 5 above the foot, (390 - 5 - 146 -
+// 4) / 2 = 117.5 each. At 667 x 375 the pane is 339 wide, the fans 110 tall.
+TEST_F(ScreenTest, TurnedSidewaysTheWheelsStandLeftAndTheRowsRight)
+{
+    struct Case {
+        double width, height;
+        double pane;   // right pane's width
+        double fanRow;
+    };
+    for (Case c : {Case{844, 390, 516, 117.5}, Case{667, 375, 339, 110}}) {
+        SCOPED_TRACE(c.width);
+        ui::Screen::setMainScreenSize(ui::Size{c.width, c.height});
+        launch();
+        auto& k = counter();
+        EXPECT_EQ(launched().window->frame(), ui::Rect(0, 0, c.width, c.height));
+        EXPECT_EQ(screenView().frame(), ui::Rect(0, 0, c.width, c.height));
+        EXPECT_EQ(screenView().layer().sublayers().front()->frame(), ui::Rect(0, 0, c.width, c.height));
+        // The wheels from 48 down to 18 points of rules line and 50 of banner.
+        const double wheels = c.height - 48 - 18 - 50;
+        EXPECT_EQ(k.pickerView()->frame(), ui::Rect(0, 48, 320, wheels));
+        // The seat winds across the wheels' middle, less half a label.
+        for (int i = 0; i < 4; ++i) {
+            auto mark = screenView().viewWithTag(1000 + i);
+            ASSERT_TRUE(mark);
+            EXPECT_EQ(mark->frame(), ui::Rect(64 + 75 * i, static_cast<int>(48 + wheels / 2 - 10), 120, 16)) << i;
+            EXPECT_EQ(k.wheelNames()[static_cast<std::size_t>(i)]->frame(), ui::Rect(80 * i + 2, 49, 76, 15)) << i;
+        }
+        EXPECT_EQ(k.lblRules()->frame(), ui::Rect(4, 48 + wheels + 2, 312, 14));
+        EXPECT_EQ(k.bannerView_()->frame(), ui::Rect(0, c.height - 49, 320, 50));
+        EXPECT_EQ(k.btnDice()->frame(), ui::Rect(94, 6, 54, 36));
+
+        EXPECT_EQ(k.segName()->frame(), ui::Rect(360, 6, c.pane - 36, 44));
+        EXPECT_EQ(k.segNameLoser()->frame(), ui::Rect(360, 52, c.pane - 36, 44));
+        const double kind = (c.pane - 4 * 3) / 5;
+        EXPECT_EQ(k.btnDraw()->frame(), ui::Rect(324, 98, kind, 44));
+        EXPECT_EQ(k.btnUndo()->frame(), ui::Rect(324 + 4 * (kind + 3), 98, kind, 44));
+        const double fan = (c.pane - 5 * 4) / 6;
+        for (int tag = 1; tag <= 12; ++tag) {
+            const double x = 324 + ((tag - 1) % 6) * (fan + 4);
+            const double y = tag <= 6 ? 146 : 146 + c.fanRow + 4;
+            const ui::Rect f = fanButton(tag).frame();
+            EXPECT_NEAR(f.x(), x, 1e-9) << tag;
+            EXPECT_NEAR(f.y(), y, 1e-9) << tag;
+            EXPECT_NEAR(f.width(), fan, 1e-9) << tag;
+            EXPECT_NEAR(f.height(), c.fanRow, 1e-9) << tag;
+        }
+        EXPECT_NEAR(fanButton(12).frame().maxX(), c.width - 4, 1e-9);
+        EXPECT_NEAR(fanButton(12).frame().maxY(), c.height - 5, 1e-9);
+        // And it counts as upright: 4 fan from the discarder is 16 points.
+        const auto before = totals();
+        ASSERT_TRUE(playHand(1, 3, 4));
+        EXPECT_EQ(totals(), (std::array<int, 4>{before[0], before[1] + 16, before[2], before[3] - 16}));
+    }
+}
+
+// Turned sideways and back while the settings are open: the counter and
+// the settings are where they were upright, and sideways the settings'
+// content stands in the middle, 取消 and 確定 beside it at the foot,
+// (844 - 320) / 2 = 262 in; 8 apart and 8 above the foot: 390 - 8 - 40 = 342.
+TEST_F(ScreenTest, TurnedSidewaysTheSettingsKeepTheirButtonsInSightAndGetThemBackUpright)
+{
+    launchOn(692);
+    auto upright = [this] {
+        std::vector<ui::Rect> frames;
+        for (const auto& child : screenView().subviews())
+            frames.push_back(child->frame());
+        return frames;
+    };
+    const auto counterUpright = upright();
+    ASSERT_TRUE(driver().tap(*counter().btnMenu()));
+    ASSERT_TRUE(driver().chooseActionSheetItem("設定"));
+    ui::View& settings = *counter().settingViewController()->view();
+    std::vector<ui::Rect> settingsUpright;
+    for (const auto& child : settings.subviews())
+        settingsUpright.push_back(child->frame());
+    auto titled = [&settings](const char* title) -> ui::View* {
+        for (const auto& child : settings.subviews()) {
+            auto* button = dynamic_cast<ui::Button*>(child.get());
+            if (button && button->titleForState(ui::ControlState::Normal) == title)
+                return button;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(titled("取消") && titled("確定"));
+
+    ui::Screen::setMainScreenSize(ui::Size{844, 390});
+    ui::FittedScreens::refit(*launched().window);
+    EXPECT_EQ(settings.frame(), ui::Rect(0, 0, 844, 390));
+    EXPECT_EQ(counter().settingViewController()->txtName0()->frame(), ui::Rect(262 + 20, 140, 280, 34));
+    EXPECT_EQ(titled("取消")->frame(), ui::Rect(262 + 320 + 16, 294, 130, 40));
+    EXPECT_EQ(titled("確定")->frame(), ui::Rect(262 + 320 + 16, 342, 130, 40));
+    // The rules panel covers the settings and keeps its 完成 beside its content too.
+    ui::View& rules = *counter().settingViewController()->viewRules();
+    EXPECT_EQ(rules.frame(), ui::Rect(0, 0, 844, 390));
+    ui::View* done = nullptr;
+    for (const auto& child : rules.subviews()) {
+        auto* button = dynamic_cast<ui::Button*>(child.get());
+        if (button && button->titleForState(ui::ControlState::Normal) == "完成")
+            done = button;
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->frame(), ui::Rect(598, 342, 130, 40));
+
+    ui::Screen::setMainScreenSize(ui::Size{320, 692});
+    ui::FittedScreens::refit(*launched().window);
+    std::vector<ui::Rect> settingsAgain;
+    for (const auto& child : settings.subviews())
+        settingsAgain.push_back(child->frame());
+    EXPECT_EQ(settingsAgain, settingsUpright);
+    EXPECT_EQ(done->frame(), ui::Rect(95, 410, 130, 40));
+    settings.removeFromSuperview();
+    EXPECT_EQ(upright(), counterUpright);
 }
 
 } // namespace

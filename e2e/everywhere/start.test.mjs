@@ -50,15 +50,15 @@ everywhere('the screen is kept awake once the player has tapped', async (t, engi
 
 // How the app fills the page it is given, worked out by hand for each phone a
 // test runs at: 320 points span a phone's width upright; on its side the
-// phone shows them at one pixel a point, centred.
+// phone shows the whole page at one pixel a point, the screens in two panes.
 const fills = {
-  '320x480': { scale: 1, left: 0 },
-  '375x667': { scale: 375 / 320, left: 0 },
-  '390x844': { scale: 390 / 320, left: 0 },
-  '844x390': { scale: 1, left: (844 - 320) / 2 },
+  '320x480': { left: 0, width: 320 },
+  '375x667': { left: 0, width: 375 },
+  '390x844': { left: 0, width: 390 },
+  '844x390': { left: 0, width: 844 },
 };
 
-everywhere('the counter spans the phone\'s width, or stands centred when it is turned', async (t, engine) => {
+everywhere('the counter spans the phone\'s width, turned or upright', async (t, engine) => {
   const { server, browser } = await session(t, engine);
   const tab = await openApp(browser, server.url);
   const seen = await tab.evaluate(() => {
@@ -67,7 +67,7 @@ everywhere('the counter spans the phone\'s width, or stands centred when it is t
   });
   const fill = fills[seen.page];
   assert.ok(fill, `the page is ${seen.page}, the size of no phone that the tests run at`);
-  assert.ok(Math.abs(seen.left - fill.left) < 0.5 && Math.abs(seen.width - 320 * fill.scale) < 0.5,
+  assert.ok(Math.abs(seen.left - fill.left) < 0.5 && Math.abs(seen.width - fill.width) < 0.5,
     `the app's box at ${seen.left}, ${seen.width} px wide on a page of ${seen.page}`);
   await screenshot(tab, 'counter-fill');
   assert.deepEqual(await problems(tab), []);

@@ -11,7 +11,7 @@ import {
 
 // The phones the app is tried on, with the scale each must show it at:
 // 320 points across the width in portrait; one pixel a point in landscape,
-// where the screens are taller than the viewport and scroll.
+// where the screens take the whole viewport (their own test is landscape's).
 // The fans' rows start under three rows (names, names, hand kinds) of a
 // finger's 44 pixels in points, rounded up to half a point, 2 points apart from
 // 227; the two fan rows share what is left down to 54 points above the foot.
@@ -20,7 +20,7 @@ const phones = [
   { width: 375, height: 667, scale: 375 / 320, left: 0, fanY: 227 + 3 * 38 + 6, fanH: (667 * 320 / 375 - 460 - 37) / 2 + 46 },
   { width: 390, height: 844, scale: 1.21875, left: 0, fanY: 227 + 3 * 36.5 + 6, fanH: (844 / 1.21875 - 460 - 32.5) / 2 + 46 },
   { width: 412, height: 915, scale: 1.2875, left: 0, fanY: 227 + 3 * 34.5 + 6, fanH: (915 / 1.2875 - 460 - 26.5) / 2 + 46 },
-  { width: 844, height: 390, scale: 1, left: (844 - 320) / 2, fanY: 310, fanH: 46 },
+  { width: 844, height: 390, scale: 1, sideways: true },
 ];
 
 const phoneOf = ({ width, height }, extra = {}) =>
@@ -64,16 +64,18 @@ test('at every phone size 320 points span the width, and every screen\'s buttons
     const s = size.scale;
 
     const view = await page.locator('.window').boundingBox();
-    near(view.x, size.left, `${where} window x`);
-    near(view.width, 320 * s, `${where} window width`);
+    near(view.x, size.left ?? 0, `${where} window x`);
+    near(view.width, size.sideways ? size.width : 320 * s, `${where} window width`);
     if (size.width < size.height) near(view.width, size.width, `${where} spans the width`);
     // The 3-fan button's layout frame is (108, 310, 48, 46) points; a taller
     // display moves it down under taller rows and grows it (fanY, fanH above).
     const fan = await page.locator('.window [data-tag="3"]').boundingBox();
-    near(fan.x, size.left + 108 * s, `${where} fan x`);
-    near(fan.y, size.fanY * s, `${where} fan y`);
-    near(fan.width, 48 * s, `${where} fan width`);
-    near(fan.height, size.fanH * s, `${where} fan height`);
+    if (!size.sideways) {
+      near(fan.x, size.left + 108 * s, `${where} fan x`);
+      near(fan.y, size.fanY * s, `${where} fan y`);
+      near(fan.width, 48 * s, `${where} fan width`);
+      near(fan.height, size.fanH * s, `${where} fan height`);
+    }
     assert.equal(await pageOverflow(page), 0, where);
 
     await playHand(page, { winner: '玩家甲', loser: '玩家乙', fan: 3 });
@@ -140,14 +142,14 @@ test('a rotation re-scales the screens, and nothing under the safe areas', async
   assert.ok(banner.y + banner.height <= 844 - 34 + 1.3, `banner ends at ${banner.y + banner.height}`);
   await screenshot(page, 'fit-insets-390x844');
 
-  // Turned sideways, the notch to the left: one pixel a point, the 320
-  // points centred in what the insets leave (844 − 59 = 785 px), scrolling.
+  // Turned sideways, the notch to the left: one pixel a point, the screens
+  // taking what the insets leave (844 − 59 = 785 px by 390 − 21 = 369 px).
   await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 21, left: 59, right: 0 } });
   await page.setViewportSize({ width: 844, height: 390 });
-  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 785);
   const turned = await page.locator('.window').boundingBox();
-  near(turned.x, 59 + (785 - 320) / 2, 'centred beside the notch');
-  near(turned.height, 460, 'as tall as the layouts and no taller');
+  near(turned.x, 59, 'beside the notch');
+  near(turned.height, 369, 'above the home indicator');
   await expectReachable(page, ['12番'], 'landscape counter');
   await outlet(page, 'btnRecord').tap();
   await expectReachable(page, ['返回', '往績'], 'landscape list');
@@ -204,10 +206,10 @@ test('opened in landscape and turned upright, the screens shown fill the new hei
   // [8, −8, 0, 0] and then [−2, 6, −2, −2].
   assert.deepEqual(await totals(page), [6, -2, -2, -2]);
 
-  // And sideways again: the screens shrink back to the layouts' 460 points and scroll.
+  // And sideways again: the screens take the viewport, one pixel a point.
   await page.setViewportSize({ width: 844, height: 390 });
-  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
-  near((await page.locator('.window').boundingBox()).height, 460, 'window sideways');
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 844);
+  near((await page.locator('.window').boundingBox()).height, 390, 'window sideways');
   assert.deepEqual(await oversizedPads(page), []);
   await expectReachable(page, ['12番', '選單'], 'landscape counter');
   assert.deepEqual(problems, []);

@@ -48,10 +48,11 @@ test('on a wide window the screen is scaled until its height fits, and centred',
   assert.ok(Math.abs(view.height - 800) < 0.05, `height ${view.height}`);
   assert.equal(await horizontalOverflow(page), 0);
   // A later resize keeps the screens' points and scales them anew: 412 px
-  // is too short for 460 points, so one pixel a point, and it scrolls.
+  // is too short for 460 points, so one pixel a point, and the window wide
+  // enough to lay the screens out as a phone on its side, the whole of it.
   await page.setViewportSize({ width: 700, height: 412 });
-  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 320);
-  assert.deepEqual(await page.locator('.window').boundingBox(), { x: 190, y: 0, width: 320, height: 460 });
+  await page.waitForFunction(() => document.querySelector('.window').getBoundingClientRect().width === 700);
+  assert.deepEqual(await page.locator('.window').boundingBox(), { x: 0, y: 0, width: 700, height: 412 });
   await button(page, '紀錄').tap();
   await outlet(page, 'tvHist').waitFor();
   assert.deepEqual(problems, []);

@@ -1,5 +1,7 @@
 #include "counter/TilewiseViewController.h"
 
+#include "platform/ads/BannerView.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -71,10 +73,8 @@ void TilewiseViewController::placePickerAndLabels()
     // and let a finger through to the wheel.
     m_wheelNames.clear();
     if (m_pickerView && m_numPlayers > 0) {
-        const ui::Rect picker = m_pickerView->frame();
-        const double width = picker.width() / m_numPlayers;
         for (int i = 0; i < m_numPlayers; ++i) {
-            auto name = ui::Label::create(ui::Rect(picker.x() + width * i + 2, picker.y() + 1, width - 4, 15));
+            auto name = ui::Label::create(ui::Rect());
             name->setFont(ui::Font::boldSystemFontOfSize(12));
             name->setTextAlignment(ui::TextAlignment::Center);
             name->setTextColor(ui::Color::colorWithRed(0x1c / 255.0, 0x5e / 255.0, 0x33 / 255.0, 1)
@@ -85,8 +85,28 @@ void TilewiseViewController::placePickerAndLabels()
             screen->insertSubview(name, screen->subviews().size() - static_cast<std::size_t>(m_numPlayers));
             m_wheelNames.push_back(name);
         }
+        placeWheelMarks();
     }
     keepTotalsClearOfSeatWinds();
+}
+
+// The seat winds across the wheels' middle, the names along their top edge.
+void TilewiseViewController::placeWheelMarks()
+{
+    if (!m_pickerView)
+        return;
+    const ui::Rect picker = m_pickerView->frame();
+    // 119 on the picker of 162 points at 48: its middle, less half a label.
+    const double markTop = picker.y() + picker.height() / 2 - 10;
+    if (auto screen = view()) {
+        for (int i = 0; i < m_numPlayers; ++i) {
+            if (auto mark = screen->viewWithTag(1000 + i))
+                mark->setFrame(calcHistLblbRect(i, 0, static_cast<int>(markTop)));
+        }
+    }
+    const double width = m_numPlayers > 0 ? picker.width() / m_numPlayers : 0;
+    for (std::size_t i = 0; i < m_wheelNames.size(); ++i)
+        m_wheelNames[i]->setFrame(ui::Rect(picker.x() + width * static_cast<double>(i) + 2, picker.y() + 1, width - 4, 15));
 }
 
 void TilewiseViewController::showNamesOnWheels()
@@ -129,6 +149,17 @@ constexpr double kRowGap = 2;
 constexpr double kFanGap = 4;
 // A finger's height, in the display's own pixels.
 constexpr double kFingerPixels = 44;
+// Sideways, under the wheels: the rules line, and the banner's room.
+constexpr double kRulesRow = 18;
+constexpr double kBannerRoom = 50;
+
+// A finger's height in points, rounded up to half a point, so that a row is
+// never a hair short.
+double fingerPoints()
+{
+    const double perPoint = ui::Screen::pixelsPerPoint() > 0 ? ui::Screen::pixelsPerPoint() : 1;
+    return std::ceil(kFingerPixels / perPoint * 2) / 2;
+}
 
 void setTop(const std::shared_ptr<ui::View>& view, double y, double height)
 {
@@ -140,18 +171,130 @@ void setTop(const std::shared_ptr<ui::View>& view, double y, double height)
 
 } // namespace
 
-// A taller display gives its extra height first to the two rows of names and
-// the row of hand kinds, until each is a finger's height as drawn, and the
-// rest to the two rows of fans; at the layout's own height nothing moves.
+// The screen's controls where its layout put them, across the width, so a
+// turn back upright finds them there again.
+void TilewiseViewController::rememberLayoutFrames()
+{
+    auto screen = view();
+    std::vector<std::shared_ptr<ui::View>> rows{m_lblRules, m_segName, m_segNameLoser, m_btnDraw, m_btnFalseWin,
+                                                m_btnPaid, m_btnOtherFan, m_btnUndo};
+    for (const auto& child : screen->subviews()) {
+        auto caption = std::dynamic_pointer_cast<ui::Label>(child);
+        if (caption && caption->frame().x() < 40 && (caption->text() == "食糊" || caption->text() == "出銃"))
+            rows.push_back(caption);
+    }
+    for (int tag = 1; tag <= 12; ++tag)
+        rows.push_back(screen->viewWithTag(tag));
+    for (const auto& row : rows) {
+        if (row)
+            m_layoutFrames.emplace_back(row, row->frame());
+    }
+}
+
+// The display's shape decides: upright the rows stack under the wheels;
+// turned sideways the wheels stand on the left and the rows on the right.
 void TilewiseViewController::layOutControlsToHeight()
 {
     auto screen = view();
     if (!screen)
         return;
+    if (m_layoutFrames.empty())
+        rememberLayoutFrames();
+    for (const auto& [row, frame] : m_layoutFrames)
+        row->setFrame(frame);
+    const ui::Rect bounds = screen->bounds();
+    const bool sideways = bounds.width() > bounds.height();
+    if (m_pickerView) {
+        const double before = m_pickerView->frame().height();
+        // Sideways the wheels take the height the left pane has above the
+        // banner and the rules line.
+        m_pickerView->setFrame(sideways ? ui::Rect(0, 48, 320, bounds.height() - 48 - kRulesRow - kBannerRoom)
+                                        : ui::Rect(0, 48, 320, 162));
+        placeWheelMarks();
+        if (m_pickerView->frame().height() != before)
+            m_pickerView->reloadAllComponents();
+    }
+    if (sideways)
+        layOutSideBySide();
+    else
+        layOutUnderTheWheels();
+}
+
+namespace {
+
+std::shared_ptr<ui::View> captionOf(ui::View& screen, const char* text)
+{
+    for (const auto& child : screen.subviews()) {
+        auto caption = std::dynamic_pointer_cast<ui::Label>(child);
+        if (caption && caption->text() == text)
+            return caption;
+    }
+    return nullptr;
+}
+
+// n views in a row from x across width, 'gap' apart, all as wide.
+void spread(const std::vector<std::shared_ptr<ui::View>>& views, double x, double width, double gap, double y,
+            double height)
+{
+    const double n = static_cast<double>(views.size());
+    const double each = (width - gap * (n - 1)) / n;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (views[i])
+            views[i]->setFrame(ui::Rect(x + (each + gap) * static_cast<double>(i), y, each, height));
+    }
+}
+
+} // namespace
+
+// Sideways: the wheels, the buttons above them and the banner keep the left
+// 320 points; the rules line sits under the wheels; the rows of names, of
+// hand kinds and of fans fill the right pane from top to foot, the rows of
+// names and kinds a finger tall, the fans taking the rest.
+void TilewiseViewController::layOutSideBySide()
+{
+    auto screen = view();
+    const ui::Rect bounds = screen->bounds();
+    const double finger = fingerPoints();
+    if (m_lblRules)
+        m_lblRules->setFrame(ui::Rect(4, m_pickerView ? m_pickerView->frame().maxY() + 2 : 212, 312, kRulesRow - 4));
+    if (m_bannerView)
+        m_bannerView->setFrame(ui::Rect(0, bounds.height() - 50 + 1, 320, 50));
+
+    const double left = 320 + 4;
+    const double right = bounds.width() - 4;
+    const double nameRow = std::max(finger, kNameRow);
+    const double kindRow = std::max(finger, kKindRow);
+    const double winnerTop = 6;
+    const double loserTop = winnerTop + nameRow + kRowGap;
+    const double kindTop = loserTop + nameRow + kRowGap;
+    const double fanTop = kindTop + kindRow + kFanGap;
+    const double fanRow = std::max(kFanRow, (bounds.height() - 5 - fanTop - kFanGap) / 2);
+    constexpr double kCaption = 34;
+    if (auto caption = captionOf(*screen, "食糊"))
+        caption->setFrame(ui::Rect(left, winnerTop, kCaption, nameRow));
+    if (auto caption = captionOf(*screen, "出銃"))
+        caption->setFrame(ui::Rect(left, loserTop, kCaption, nameRow));
+    const double segmentsLeft = left + kCaption + 2;
+    if (m_segName)
+        m_segName->setFrame(ui::Rect(segmentsLeft, winnerTop, right - segmentsLeft, nameRow));
+    if (m_segNameLoser)
+        m_segNameLoser->setFrame(ui::Rect(segmentsLeft, loserTop, right - segmentsLeft, nameRow));
+    spread({m_btnDraw, m_btnFalseWin, m_btnPaid, m_btnOtherFan, m_btnUndo}, left, right - left, 3, kindTop, kindRow);
+    std::vector<std::shared_ptr<ui::View>> upper, lower;
+    for (int tag = 1; tag <= 12; ++tag)
+        (tag <= 6 ? upper : lower).push_back(screen->viewWithTag(tag));
+    spread(upper, left, right - left, kFanGap, fanTop, fanRow);
+    spread(lower, left, right - left, kFanGap, fanTop + fanRow + kFanGap, fanRow);
+}
+
+// Upright, a taller display gives its extra height first to the two rows of
+// names and the row of hand kinds, until each is a finger's height as drawn,
+// and the rest to the two rows of fans; at the layout's height nothing moves.
+void TilewiseViewController::layOutUnderTheWheels()
+{
+    auto screen = view();
     const double extra = std::max(0.0, screen->frame().height() - kLayoutHeight);
-    const double perPoint = ui::Screen::pixelsPerPoint() > 0 ? ui::Screen::pixelsPerPoint() : 1;
-    // Rounded up to half a point, so that the row is never a hair short.
-    const double finger = std::ceil(kFingerPixels / perPoint * 2) / 2;
+    const double finger = fingerPoints();
     const double wanted = std::max(0.0, finger - kNameRow) * 2 + std::max(0.0, finger - kKindRow);
     const double share = wanted > 0 ? std::min(1.0, extra / wanted) : 0;
     const double nameRow = kNameRow + std::max(0.0, finger - kNameRow) * share;
@@ -165,11 +308,8 @@ void TilewiseViewController::layOutControlsToHeight()
     setTop(m_segName, winnerTop, nameRow);
     setTop(m_segNameLoser, loserTop, nameRow);
     // The captions before the two rows of names stand level with them.
-    for (const auto& child : screen->subviews()) {
-        auto caption = std::dynamic_pointer_cast<ui::Label>(child);
-        if (caption && caption->frame().x() < 40 && (caption->text() == "食糊" || caption->text() == "出銃"))
-            setTop(caption, caption->text() == "食糊" ? winnerTop : loserTop, nameRow);
-    }
+    setTop(captionOf(*screen, "食糊"), winnerTop, nameRow);
+    setTop(captionOf(*screen, "出銃"), loserTop, nameRow);
     for (const auto& kind : {m_btnDraw, m_btnFalseWin, m_btnPaid, m_btnOtherFan, m_btnUndo})
         setTop(kind, kindTop, kindRow);
     for (int tag = 1; tag <= 12; ++tag)

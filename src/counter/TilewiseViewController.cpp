@@ -102,6 +102,9 @@ void TilewiseViewController::viewDidLoad()
     m_numPlayers = 4;
     m_wind = m_round = m_jong = 0;
     m_gameId = generateUuidString();
+    // Before anything is placed: from here on this screen lays itself out.
+    if (auto screen = view())
+        ui::FittedScreens::whenRefitted(*screen, [this] { layOutControlsToHeight(); });
     placePickerAndLabels();
     m_ar_pickerData.assign(static_cast<std::size_t>(m_numPlayers),
                            PickerRowList(PickerRowList::kChunk, 2 * PickerRowList::kChunk + 1));
@@ -116,8 +119,6 @@ void TilewiseViewController::viewDidLoad()
     styleActionButtons();
     insertBackgroundGradient();
     layOutControlsToHeight();
-    if (auto screen = view())
-        ui::FittedScreens::whenRefitted(*screen, [this] { layOutControlsToHeight(); });
     foundation::log("gened. %@", {m_gameId});
     resumeGame();
     doUpdatePickerFromSql();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -194,8 +195,14 @@ private:
     // Pieces of the load, in the order the load runs them.
     void placePickerAndLabels();
     void keepTotalsClearOfSeatWinds();
-    // The controls under the wheels, laid out to the view's height.
+    // The seat winds and the names over the wheels, from the picker's frame.
+    void placeWheelMarks();
+    // The controls under the wheels, laid out to the view's size: upright
+    // under the wheels, sideways beside them.
     void layOutControlsToHeight();
+    void rememberLayoutFrames();
+    void layOutUnderTheWheels();
+    void layOutSideBySide();
     // Each player's name along the top of their wheel, from m_ar_Name.
     void showNamesOnWheels();
     void showPlayerNames();
@@ -294,6 +301,8 @@ private:
     std::vector<std::string> m_ar_Name;
     // No tags: the screen's tags are the fans' and the seat winds'.
     std::vector<std::shared_ptr<ui::Label>> m_wheelNames;
+    // The rows' frames as the layout gave them, before any display moved them.
+    std::vector<std::pair<std::shared_ptr<ui::View>, ui::Rect>> m_layoutFrames;
     int m_winIdx = 0;
     int m_loserIdx = 0;
     int m_winScore = 0;

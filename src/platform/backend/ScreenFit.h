@@ -13,7 +13,8 @@ struct ScreenFit {
     ui::Size size;      // the display in points
 
     // The screens take the viewport's height, at start and after every
-    // rotation; `layout` is the smallest screen the layouts need.
+    // rotation, and its width when it is wider than tall; `layout` is the
+    // smallest upright screen the layouts need.
     static ScreenFit forViewport(ui::Size viewport, ui::Size layout);
 };
 

@@ -64,6 +64,7 @@ void fitWindowToScreen(Window& window, const LayoutValues& values, const LayoutV
             rootHeight = values.rect(*view, "frame").value_or(Rect()).height();
     }
     Rect frame = window.frame();
+    frame.size.width = Screen::fittedWidth(frame.width());
     frame.size.height = Screen::fittedHeight(rootHeight);
     window.setFrame(frame);
 }

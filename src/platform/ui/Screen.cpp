@@ -28,10 +28,20 @@ double Screen::pixelsPerPoint() { return pointScale(); }
 
 void Screen::setPixelsPerPoint(double pixels) { pointScale() = pixels > 0 ? pixels : 1; }
 
+bool Screen::isLandscape()
+{
+    const auto& size = mainSize();
+    return size && size->width > size->height;
+}
+
 double Screen::fittedHeight(double layoutHeight)
 {
     const auto& size = mainSize();
-    return size ? std::max(size->height, layoutHeight) : layoutHeight;
+    if (!size)
+        return layoutHeight;
+    return isLandscape() ? size->height : std::max(size->height, layoutHeight);
 }
+
+double Screen::fittedWidth(double layoutWidth) { return isLandscape() ? mainSize()->width : layoutWidth; }
 
 } // namespace ui

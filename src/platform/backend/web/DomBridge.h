@@ -9,7 +9,7 @@ void tw_dom_apply(const char* batch, int length);
 double tw_dom_scroll_top(double viewId);
 double tw_dom_viewport_width();
 double tw_dom_viewport_height();
-void tw_dom_set_scale(double pixelsPerPoint);
+void tw_dom_set_scale(double pixelsPerPoint, double widthInPoints);
 void tw_dom_open_url(const char* url, int length);
 void tw_wake_lock(int wanted);
 }

@@ -67,14 +67,15 @@ ui::Size viewportSize() { return ui::Size{tw_dom_viewport_width(), tw_dom_viewpo
 void showAt(const ScreenFit& fit)
 {
     ui::Screen::setPixelsPerPoint(fit.scale);
-    tw_dom_set_scale(fit.scale);
+    tw_dom_set_scale(fit.scale, fit.size.width);
 }
 
 } // namespace
 
 // The display is the viewport (inside the safe areas) in points: 320 wide
 // and as tall as the viewport when the app starts, shown at the scale that
-// makes 320 points span the viewport's width.
+// makes 320 points span the viewport's width; turned sideways, the whole
+// viewport.
 void DomRenderer::install()
 {
     auto viewport = viewportSize();

@@ -492,14 +492,16 @@ mergeInto(LibraryManager.library, {
     },
 
     // The app's box covers the viewport, scaled: as many points as fit at
-    // `scale` pixels each, 320 at most (centred then), so a screen is drawn
-    // from its own layout at any size and its text stays sharp.
-    place: function (scale) {
+    // `scale` pixels each, the display's width at most (centred then), so a
+    // screen is drawn from its own layout at any size and its text stays sharp.
+    widest: 320,
+    place: function (scale, widest) {
       var app = document.getElementById('app');
       if (!app) return;
+      if (widest > 0) TWDom.widest = widest;
       var v = TWDom.viewport(), s = app.style;
       TWDom.placedWidth = document.documentElement.clientWidth;
-      var width = Math.min(320, v.width / scale), height = v.height / scale;
+      var width = Math.min(TWDom.widest, v.width / scale), height = v.height / scale;
       TWDom.scale = scale;
       s.width = width + 'px';
       s.height = height + 'px';
@@ -557,8 +559,8 @@ mergeInto(LibraryManager.library, {
 
   // A resize or a rotation asks C++ for the scale again, once a frame.
   tw_dom_set_scale__deps: ['$TWDom', 'tw_viewport_changed'],
-  tw_dom_set_scale: function (scale) {
-    TWDom.place(scale);
+  tw_dom_set_scale: function (scale, widest) {
+    TWDom.place(scale, widest);
     if (TWDom.resizing !== undefined) return;
     TWDom.resizing = false;
     window.addEventListener('resize', function () {

@@ -81,8 +81,9 @@ mergeInto(LibraryManager.library, {
     },
 
     // An alert's buttons are kept off the screen's buttons where the screen
-    // has room (the box moves up or down, as little as it can), so that a
-    // finger tapping a button twice does not land on them.
+    // has room (the box moves up or down, as little as it can, or, where no
+    // height is clear, as on a phone on its side, to the left or right), so
+    // that a finger tapping a button twice does not land on them.
     place: function (layer) {
       var box = layer.querySelector('.box'), row = layer.querySelector('.mbs');
       if (!box || !row || layer.classList.contains('sheet')) return;
@@ -92,23 +93,31 @@ mergeInto(LibraryManager.library, {
       var below = Array.prototype.filter.call(TWModals.app.querySelectorAll('.window .button, .window .pad'), function (el) {
         return !el.closest('[data-covered]');
       }).map(function (el) { return el.getBoundingClientRect(); }).filter(function (o) {
-        return o.width > 0 && o.height > 0 && o.left < r.right && r.left < o.right;
+        return o.width > 0 && o.height > 0;
       });
-      var clear = function (dy) {
+      var clear = function (dx, dy) {
         if (b.top + dy < area.top + margin || b.bottom + dy > area.bottom - margin) return false;
-        return below.every(function (o) { return o.bottom + gap <= r.top + dy || r.bottom + dy + gap <= o.top; });
-      };
-      var best = 0;
-      if (!clear(0)) {
-        best = null;
-        below.forEach(function (o) {
-          [o.top - gap - r.bottom, o.bottom + gap - r.top].forEach(function (dy) {
-            if (clear(dy) && (best === null || Math.abs(dy) < Math.abs(best))) best = dy;
-          });
+        if (b.left + dx < area.left + margin || b.right + dx > area.right - margin) return false;
+        // Side by side they need the gap only once the box moved sideways.
+        var side = dx ? gap : 0;
+        return below.every(function (o) {
+          return o.right + side <= r.left + dx || r.right + dx + side <= o.left ||
+            o.bottom + gap <= r.top + dy || r.bottom + dy + gap <= o.top;
         });
-        if (best === null) best = 0;
-      }
-      if (best) box.style.transform = 'translateY(' + best + 'px)';
+      };
+      var best = null;
+      var nearest = function (moves) {
+        moves.forEach(function (m) {
+          if (clear(m[0], m[1]) && (best === null || Math.abs(m[0]) + Math.abs(m[1]) < Math.abs(best[0]) + Math.abs(best[1])))
+            best = m;
+        });
+      };
+      nearest([[0, 0]]);
+      if (best === null) nearest(below.map(function (o) { return [0, o.top - gap - r.bottom]; })
+        .concat(below.map(function (o) { return [0, o.bottom + gap - r.top]; })));
+      if (best === null) nearest(below.map(function (o) { return [o.left - gap - r.right, 0]; })
+        .concat(below.map(function (o) { return [o.right + gap - r.left, 0]; })));
+      if (best && (best[0] || best[1])) box.style.transform = 'translate(' + best[0] + 'px, ' + best[1] + 'px)';
     },
 
     // The layer stays over the app while it fades, so touches meant for its
