@@ -263,6 +263,7 @@ TEST_F(BackupTest, SeatChangesComeBackAndABackupWithoutAPermutationIsRefused)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "還原備份") << alert->message();
     ASSERT_TRUE(driver().answerAlert("是"));
+    ASSERT_TRUE(driver().answerAlert("確定")); // the word that it came back
     EXPECT_EQ(counter().seats(), seated);
     EXPECT_EQ(counter().jong(), 3);
     EXPECT_EQ(totals(), (std::array<int, 4> {-4, 4, 0, 0}));

@@ -202,10 +202,16 @@ void SettleUpViewController::showTransferRows(const std::vector<std::pair<std::s
             frame.size.width = payment ? amount->frame().x() - frame.x() : amount->frame().maxX() - frame.x();
             who->setFrame(frame);
         }
-        if (who)
+        // Rows not used are hidden, so that a short display (a phone on its
+        // side) does not lay empty lines past its foot.
+        if (who) {
             who->setText(row < rows.size() ? rows[row].first : "");
-        if (amount)
+            who->setHidden(row >= rows.size());
+        }
+        if (amount) {
             amount->setText(payment ? rows[row].second : "");
+            amount->setHidden(!payment);
+        }
     }
 }
 
