@@ -225,7 +225,10 @@ async function bundle(browser, url) {
 // painted: the probe says so on the console. (Waiting for the load event and
 // then polling from the page put the harness's own script, some 8 ms of it,
 // into the start it was timing.)
-async function load(page, url) {
+async function load(page, url, fromBlank = false) {
+  // Opened anew: the page before it is a blank one, whose going costs
+  // nothing, rather than the app's own last start.
+  if (fromBlank) await page.goto('about:blank');
   const painted = page.waitForEvent('console', { predicate: (m) => m.text() === 'tilewise:painted', timeout: 60000 });
   await page.goto(url, { waitUntil: 'commit' });
   await painted;
@@ -290,29 +293,32 @@ async function throttle(page, rate) {
 }
 
 // Warm: the service worker and the compiled code cached; the two pages are
-// loaded in turn so that both see the same machine, at each CPU rate in turn.
+// loaded in turn so that both see the same machine, at each CPU rate in turn,
+// each both opened anew (from a blank page: a player opening the app) and
+// reloaded (the app's own last start goes first, in the same tab).
 async function starts(appPage, appUrl, floor, floorUrl, rates) {
   for (const [page, url] of [[appPage, appUrl], [floor, floorUrl]]) {
     await load(page, url);
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
     for (let i = 0; i < 3; ++i) await load(page, url);
   }
-  const app = Object.fromEntries(rates.map((r) => [r, []]));
-  const floorMarks = Object.fromEntries(rates.map((r) => [r, []]));
+  const kinds = rates.flatMap((rate) => [[`open ${rate}`, rate, true], [`reload ${rate}`, rate, false]]);
+  const app = Object.fromEntries(kinds.map(([k]) => [k, []]));
+  const floorMarks = Object.fromEntries(kinds.map(([k]) => [k, []]));
   for (let i = 0; i < runs; ++i) {
-    for (const rate of rates) {
+    for (const [kind, rate, fromBlank] of kinds) {
       await throttle(floor, rate);
       await throttle(appPage, rate);
-      floorMarks[rate].push(await load(floor, floorUrl));
-      const m = await load(appPage, appUrl);
+      floorMarks[kind].push(await load(floor, floorUrl, fromBlank));
+      const m = await load(appPage, appUrl, fromBlank);
       if (m.store !== 'loaded') throw new Error(`the store did not load: ${m.store}`);
-      app[rate].push(m);
+      app[kind].push(m);
     }
   }
   await throttle(floor, 1);
   await throttle(appPage, 1);
   const result = {};
-  for (const rate of rates) result[rate] = { ...startSummary(app[rate], floorMarks[rate]), marks: app[rate] };
+  for (const [kind] of kinds) result[kind] = { ...startSummary(app[kind], floorMarks[kind]), marks: app[kind] };
   return result;
 }
 
@@ -492,9 +498,9 @@ const loadAverage = async () => Number((await readFile('/proc/loadavg', 'utf8'))
 // floor, and the service worker's answer to the navigation.
 function startRows(r) {
   const rows = [];
-  for (const [name, rate, s] of [['warm', 1, r.start], ['warm', 4, r.start4x], ['cold', 1, r.coldStart]]) {
+  for (const [name, rate, goal, s] of [['warm', 1, 25, r.start], ['warm', 4, 100, r.start4x],
+    ['warm reload', 1, 25, r.reload], ['warm reload', 4, 100, r.reload4x], ['cold', 1, 150, r.coldStart]]) {
     if (!s) continue;
-    const goal = { 'warm 1': 25, 'warm 4': 100, 'cold 1': 150 }[`${name} ${rate}`];
     rows.push([`start, median of ${runs} ${name}, CPU ${rate}x`, `${s.median} ms`,
       `≤ floor ${s.floorMedian} + ${goal} ms (+${ms(s.median - s.floorMedian)})`]);
   }
@@ -505,7 +511,8 @@ function startRows(r) {
 }
 
 function printStart(r) {
-  for (const [key, label] of [['start', 'warm 1x'], ['start4x', 'warm 4x'], ['coldStart', 'cold 1x']])
+  for (const [key, label] of [['start', 'warm 1x'], ['start4x', 'warm 4x'], ['reload', 'warm reload 1x'],
+    ['reload4x', 'warm reload 4x'], ['coldStart', 'cold 1x']])
     if (r[key]) console.log(`start taken apart, ${label} (medians, ms):`, JSON.stringify(r[key].split));
   console.log(`load average: ${r.loadAverage.join(' to ')}`);
 }
@@ -523,9 +530,9 @@ try {
   await floorContext.addInitScript(probe);
   const floor = await floorContext.newPage();
   const warm = await starts(appPage, server.url, floor, floorServer.url, [1, 4]);
-  const start = warm[1];
+  const start = warm['open 1'];
   const cold = await coldStarts(browser, server.url, floorBrowser, floorServer.url);
-  const startFigures = { start, start4x: warm[4], coldStart: cold };
+  const startFigures = { start, start4x: warm['open 4'], reload: warm['reload 1'], reload4x: warm['reload 4'], coldStart: cold };
   if (startOnly) {
     const r = { ...startFigures, loadAverage: [loadBefore, await loadAverage()] };
     await mkdir(outputDir, { recursive: true });

@@ -2,14 +2,18 @@
 // the phone's size, the release served by the browser tests' server, the
 // service worker in control and the wasm's compiled code cached by three
 // starts before it; the trace runs from the navigation to the frame after the
-// counter's wheels painted. Writes the trace where DevTools' Performance
+// counter's wheels painted. Writes the last start's trace where DevTools' Performance
 // panel opens it (bench/web/traces/start-<rate>x.json.gz, "Load profile")
 // and prints the main thread's path: each step on the page's clock and what
 // the thread did between them.
 //
-//   make trace-start                       CPU at 1x and at 4x
-//   THROTTLE=4 node bench/web/trace-start.mjs   one rate
-import { mkdir, writeFile } from 'node:fs/promises';
+//   make trace-start                            CPU at 1x and at 4x, 5 traced starts each
+//   THROTTLE=4 RUNS=9 node bench/web/trace-start.mjs   one rate, 9 starts
+//
+// Besides the wall-clock figures it prints the main thread's own CPU time
+// (the trace's thread time), which a machine busy with other work does not
+// stretch: the figure to compare two builds by on a shared machine.
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { gzipSync } from 'node:zlib';
 import { resolve } from 'node:path';
 import { serve, launch, phone } from '../../e2e/lib/harness.mjs';
@@ -17,6 +21,11 @@ import { serve, launch, phone } from '../../e2e/lib/harness.mjs';
 const here = new URL('.', import.meta.url).pathname;
 const traceDir = resolve(here, 'traces');
 const rates = (process.env.THROTTLE || '1,4').split(',').map(Number);
+const runs = Number(process.env.RUNS || 5);
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : Math.round((s[s.length / 2 - 1] + s[s.length / 2]) / 2 * 10) / 10;
+};
 
 // The start's steps as user-timing marks, so that they show in the trace's
 // Timings track: the first screen shown, and its frame painted.
@@ -88,9 +97,12 @@ function summary(events) {
     return { at: (task.ts - t0) / 1000, ms: task.dur / 1000, what };
   });
   const busy = rows.reduce((t, r) => t + r.ms, 0);
+  // The thread's own CPU time in those tasks: what a busier machine does
+  // not stretch.
+  const cpu = tasks.reduce((t, task) => t + (task.tdur || 0), 0) / 1000;
   const total = (end - t0) / 1000;
   return {
-    toPaintedMs: Math.round(total * 10) / 10, mainBusyMs: Math.round(busy * 10) / 10,
+    toPaintedMs: Math.round(total * 10) / 10, mainBusyMs: Math.round(busy * 10) / 10, mainCpuMs: Math.round(cpu * 10) / 10,
     marks: Object.fromEntries(marks.map((m) => [m.name, Math.round((m.ts - t0) / 100) / 10])),
     tasks: rows.filter((r) => r.ms >= 0.3).map((r) => ({ at: Math.round(r.at * 10) / 10, ms: Math.round(r.ms * 10) / 10, what: r.what })),
   };
@@ -109,20 +121,32 @@ try {
     for (let i = 0; i < 3; ++i) await load(page, server.url);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-    // One more start at this rate before the traced one.
+    // One more start at this rate before the traced ones.
     await load(page, server.url);
-    const events = [];
-    cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
-    const done = new Promise((ok) => cdp.once('Tracing.tracingComplete', ok));
-    await cdp.send('Tracing.start', { categories, transferMode: 'ReportEvents' });
-    await load(page, server.url);
-    await cdp.send('Tracing.end');
-    await done;
+    const summaries = [];
+    let events;
+    for (let i = 0; i < runs; ++i) {
+      events = [];
+      const collected = events;
+      const onData = ({ value }) => collected.push(...value);
+      cdp.on('Tracing.dataCollected', onData);
+      const done = new Promise((ok) => cdp.once('Tracing.tracingComplete', ok));
+      await cdp.send('Tracing.start', { categories, transferMode: 'ReportEvents' });
+      await load(page, server.url);
+      await cdp.send('Tracing.end');
+      await done;
+      cdp.off('Tracing.dataCollected', onData);
+      summaries.push(summary(events));
+    }
     await context.close();
+    // The last start's trace is the one kept.
     const file = resolve(traceDir, `start-${rate}x.json.gz`);
     await writeFile(file, gzipSync(JSON.stringify({ traceEvents: events, metadata: { throttle: rate } })));
-    const s = summary(events);
-    console.log(`== CPU ${rate}x: navigation to the wheels painted ${s.toPaintedMs} ms, main thread busy ${s.mainBusyMs} ms; ${file}`);
+    const s = summaries[summaries.length - 1];
+    const med = (key) => median(summaries.map((x) => x[key]));
+    console.log(`== CPU ${rate}x, ${runs} traced starts (medians): navigation to the wheels painted ${med('toPaintedMs')} ms, ` +
+      `main thread busy ${med('mainBusyMs')} ms, its CPU time ${med('mainCpuMs')} ms; load average ${(await readFile('/proc/loadavg', 'utf8')).split(' ')[0]}`);
+    console.log(`the last, kept in ${file}: ${s.toPaintedMs} ms, busy ${s.mainBusyMs} ms, CPU ${s.mainCpuMs} ms`);
     console.log('marks:', JSON.stringify(s.marks));
     for (const t of s.tasks) console.log(`  ${String(t.at).padStart(7)} +${String(t.ms).padEnd(6)} ${t.what.join(', ')}`);
   }
