@@ -41,9 +41,25 @@
     };
   }
 
-  createTilewise(settings()).then(function (module) {
-    root.setAttribute('data-wasm-memory', String(module.HEAP8.length));
-    root.setAttribute('data-ready', '1');
+  function start() {
+    createTilewise(settings()).then(function (module) {
+      root.setAttribute('data-wasm-memory', String(module.HEAP8.length));
+      root.setAttribute('data-ready', '1');
+    });
+  }
+  // Both scripts run as soon as they are here (async: neither waits for the
+  // rest of the page, nor for a frame of the empty page between them), in
+  // either order. The app starts once its script has run and the styles are
+  // in, which it measures text and the safe areas by (a deferred script
+  // waited for them).
+  function once(el, ready, go) {
+    if (!el || ready()) { go(); return; }
+    el.addEventListener('load', go);
+    el.addEventListener('error', go);
+  }
+  once(document.getElementById('tilewise-script'), function () { return typeof createTilewise === 'function'; }, function () {
+    var styles = document.querySelector('link[rel="stylesheet"]');
+    once(styles, function () { return !!styles.sheet; }, start);
   });
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
 
