@@ -230,7 +230,7 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
-test('in dark surroundings the wheels, the segments and the editor\'s chosen fan are dark and read at AA', async (t) => {
+test('in dark surroundings the wheels, the segments, the editor\'s chosen fan and the settings\' fields are dark and read at AA', async (t) => {
   const { server, browser } = await session(t);
   const { page, problems } = await openApp(
     await browser.newContext(phoneOf({ width: 390, height: 844 }, { colorScheme: 'dark' })), server.url);
@@ -292,5 +292,27 @@ test('in dark surroundings the wheels, the segments and the editor\'s chosen fan
   dark('the chosen fan', back);
   assert.ok(contrast(rgbOf(fan.text), back) >= 4.5, `the chosen fan's title: ${fan.text} on ${fan.back}`);
   await page.screenshot({ path: join(outputDir, 'table-dark-editor-390x844.png') });
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+
+  // The settings: the name fields and the switch as dark as the screen, a
+  // name and a placeholder read at AA.
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '設定');
+  await outlet(page, 'txtName1').fill('');
+  const form = await page.evaluate(() => {
+    const s = (el, part) => getComputedStyle(el, part);
+    const named = document.querySelector('.window [data-outlet="txtName0"]');
+    const empty = document.querySelector('.window [data-outlet="txtName1"]');
+    const toggle = document.querySelector('.window [data-outlet="swiDivide2"]');
+    return { field: s(named).backgroundColor, text: s(named).color, hint: s(empty, '::placeholder').color,
+             track: s(toggle).backgroundColor, screen: s(named.parentElement).backgroundColor };
+  });
+  const field = rgbOf(form.field);
+  dark('a name field', field);
+  dark('the switch when off', rgbOf(form.track));
+  assert.ok(contrast(rgbOf(form.text), field) >= 4.5, `a name: ${form.text} on ${form.field}`);
+  assert.ok(contrast(rgbOf(form.hint), field) >= 4.5, `a placeholder: ${form.hint} on ${form.field}`);
+  await page.screenshot({ path: join(outputDir, 'table-dark-settings-390x844.png') });
   assert.deepEqual(problems, []);
 });
