@@ -77,12 +77,8 @@ void SettleUpViewController::viewDidLoad()
         m_txtStake->setDelegate(this);
     showStakeChoice();
     showSettlement();
-    ui::View& root = *view();
-    ui::FittedScreens::whenRefitted(root, [this] { layOut(); });
-    m_placedHeight = root.bounds().height();
-    for (const auto& child : root.subviews())
-        m_placed.push_back(Placed{child, child->frame().origin,
-                                  (child->autoresizingMask() & ui::AutoresizingFlexibleTopMargin) != 0});
+    ui::FittedScreens::whenRefitted(*view(), [this] { layOut(); });
+    m_placed.record(*view());
     layOut();
 }
 
@@ -96,27 +92,20 @@ void SettleUpViewController::layOut()
     // A display narrower than both keeps the right column whole.
     const double right = std::min(left + column, bounds.width() - column);
     const bool fieldShown = m_txtStake && !m_txtStake->isHidden();
-    for (const Placed& placed : m_placed) {
-        auto child = placed.view.lock();
-        if (!child)
-            continue;
-        ui::Point origin = placed.origin;
-        if (!fieldShown && !placed.atFoot && origin.y >= kFieldTop + kFieldHeight)
+    m_placed.each(bounds, [&](ui::View& child, ui::Point layout, ui::Point origin, bool atFoot) {
+        if (!fieldShown && !atFoot && layout.y >= kFieldTop + kFieldHeight)
             origin.y -= kFieldHeight;
-        if (placed.atFoot) {
-            origin.y = bounds.height() - (m_placedHeight - placed.origin.y);
-            origin.x += left;
-        } else if (!sideways || origin.y < kStakeTop) {
+        if (atFoot || !sideways || layout.y < kStakeTop) {
             origin.x += left;
         } else {
             origin.x += right;
             origin.y += kRowsTop - kStakeTop;
         }
         // The title stands over both columns.
-        if (sideways && placed.origin.y < kRowsTop)
-            origin.x = (bounds.width() - child->frame().width()) / 2;
-        child->setFrame(ui::Rect(origin, child->frame().size));
-    }
+        if (sideways && layout.y < kRowsTop)
+            origin.x = (bounds.width() - child.frame().width()) / 2;
+        child.setFrame(ui::Rect(origin, child.frame().size));
+    });
 }
 
 void SettleUpViewController::showStakeChoice()

@@ -2,7 +2,7 @@
 
 #include "games/GameScreen.h"
 #include "platform/foundation/Function.h"
-#include "platform/ui/Point.h"
+#include "platform/ui/LayoutPlaces.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 
@@ -81,15 +81,7 @@ private:
     std::string m_turnsLine;
     std::string m_turnAmounts;
     foundation::Function<void()> m_onStoreChanged;
-    // Where the layout put each view, as fitted upright; the buttons at the
-    // foot by their distance from it.
-    struct Placed {
-        std::weak_ptr<ui::View> view;
-        ui::Point origin;
-        bool atFoot;
-    };
-    std::vector<Placed> m_placed;
-    double m_placedHeight = 0;
+    ui::LayoutPlaces m_placed;
 };
 
 } // namespace games
