@@ -613,6 +613,7 @@ TEST(JsonText, WritesValidJsonForAnyTextAndNumber)
     const Case texts[] = {
         {"plain and Chinese", "a 玩家", "\"a 玩家\""},
         {"quotes, backslash, short escapes", "\"\\\b\f\n\r\t", R"("\"\\\b\f\n\r\t")"},
+        {"runs of plain text between escapes", "ab\"cd\\e 玩f\nz", R"("ab\"cd\\e 玩f\nz")"},
         {"other control bytes", std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
         {"a NUL byte", std::string("a\0b", 3), "\"a\\u0000b\""},
         {"a byte that starts nothing", "a\xff" "b", "\"a\xEF\xBF\xBD" "b\""},
