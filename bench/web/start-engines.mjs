@@ -201,7 +201,7 @@ try {
   if (engines.includes('webkit') && engines.includes('chromium')) {
     for (const b of builds) {
       const ratio = summary[label('webkit', b)].painted / summary[label('chromium', b)].painted;
-      console.log(`${builds.length > 1 ? `${b.name}: ` : ''}WebKit's painted start is ${r1(ratio * 100) / 100}× Chromium's`);
+      console.log(`${builds.length > 1 ? `${b.name}: ` : ''}WebKit's painted start is ${Math.round(ratio * 100) / 100}× Chromium's`);
     }
   }
 } finally {
