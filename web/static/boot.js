@@ -52,10 +52,15 @@
   // either order. The app starts once its script has run and the styles are
   // in, which it measures text and the safe areas by (a deferred script
   // waited for them).
+  // A file that failed before this script ran has said so already: the
+  // page's load, which waits for this script, comes after it either way.
   function once(el, ready, go) {
     if (!el || ready()) { go(); return; }
-    el.addEventListener('load', go);
-    el.addEventListener('error', go);
+    var gone = false;
+    var step = function () { if (!gone) { gone = true; go(); } };
+    el.addEventListener('load', step);
+    el.addEventListener('error', step);
+    addEventListener('load', step);
   }
   once(document.getElementById('tilewise-script'), function () { return typeof createTilewise === 'function'; }, function () {
     var styles = document.querySelector('link[rel="stylesheet"]');
