@@ -4,8 +4,10 @@
 // a page served the same way that only instantiates the same wasm and paints
 // one button; a tap, from when it reaches the page to the frame after it
 // painted, against the same tap on that page's button, which does nothing;
-// the memory after load, after an evening of 50 hands and after loading
-// 10,000 hands. Prints a table and writes bench/output/web.json.
+// the same taps again with the CPU four times slower (DevTools' throttling,
+// as on a slow phone), on both pages; the memory after load, after an
+// evening of 50 hands and after loading 10,000 hands. Prints a table and
+// writes bench/output/web.json.
 import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
@@ -16,6 +18,9 @@ import { serve, launch, phone, distDir } from '../../e2e/lib/harness.mjs';
 
 const runs = Number(process.env.RUNS || 10);
 const taps = Number(process.env.TAPS || 20);
+// The slow phone's CPU slowdown, and its hands (each timed).
+const slowRate = Number(process.env.SLOW_RATE || 4);
+const slowTaps = Number(process.env.SLOW_TAPS || taps);
 const evening = 50;
 const manyHands = 10000;
 const outputDir = resolve(new URL('.', import.meta.url).pathname, '../output');
@@ -294,20 +299,20 @@ async function tapOnce(page, locator, inPage = [], fromStamp = []) {
 
 // An evening of hands: a fan button and "確定" timed in the first ones, each
 // followed by two taps on the floor page's button.
-async function hands(page, floor) {
+async function hands(page, floor, count = evening, timed = taps) {
   const live = ':not([inert]):not([inert] *)';
   const seg = (outlet, i) => page.locator(`[data-outlet="${outlet}"]${live} [role="radio"]`).nth(i);
   const fan = [], confirm = [], floorTaps = [];
   const fanInPage = [], confirmInPage = [];
   const stamped = { fan: [], confirm: [], floor: [] };
-  for (let i = 0; i < evening; ++i) {
+  for (let i = 0; i < count; ++i) {
     await seg('segName', i % 4).tap();
     await seg('segNameLoser', (i + 1) % 4).tap();
     const fanStamp = [], confirmStamp = [];
     const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`), fanInPage, fanStamp);
     // An alert takes a finger only once it has been up long enough to be read.
     const confirmTime = await tapOnce(page, page.locator('.modal[data-ready] .mb:not(.cancel)'), confirmInPage, confirmStamp);
-    if (i >= taps) continue;
+    if (i >= timed) continue;
     fan.push(fanTime);
     confirm.push(confirmTime);
     stamped.fan.push(...fanStamp);
@@ -315,6 +320,16 @@ async function hands(page, floor) {
     for (let k = 0; k < 2; ++k) floorTaps.push(await tapOnce(floor, floor.locator('button'), [], stamped.floor));
   }
   return { fan, confirm, floor: floorTaps, stamped, fanInPage: median(fanInPage), confirmInPage: median(confirmInPage) };
+}
+
+// Both pages' CPU slowed down by `rate` (1 undoes it). The slowdown lasts
+// only as long as the DevTools session that asked for it.
+const throttling = new Map();
+async function throttle(pages, rate) {
+  for (const page of pages) {
+    if (!throttling.has(page)) throttling.set(page, await page.context().newCDPSession(page));
+    await throttling.get(page).send('Emulation.setCPUThrottlingRate', { rate });
+  }
 }
 
 async function synced(page) {
@@ -444,6 +459,9 @@ try {
   await synced(appPage);
   const afterEvening = await memory(appPage);
   const many = await storeWithManyHands(await readStore(appPage));
+  await throttle([appPage, floor], slowRate);
+  const slowTap = await hands(appPage, floor, slowTaps, slowTaps);
+  await throttle([appPage, floor], 1);
   await context.close();
 
   const seeded = await openWithStore(browser, server.url, many);
@@ -460,6 +478,11 @@ try {
     tapFloorMedianMs: ms(median(tap.floor)),
     tapFanInPageMs: ms(tap.fanInPage), tapConfirmInPageMs: ms(tap.confirmInPage),
     tapsFanMs: tap.fan.map(ms), tapsConfirmMs: tap.confirm.map(ms), tapsFloorMs: tap.floor.map(ms),
+    tapSlow: {
+      rate: slowRate, fanMedianMs: ms(median(slowTap.fan)), confirmMedianMs: ms(median(slowTap.confirm)),
+      floorMedianMs: ms(median(slowTap.floor)), fanInPageMs: ms(slowTap.fanInPage), confirmInPageMs: ms(slowTap.confirmInPage),
+      fanMs: slowTap.fan.map(ms), confirmMs: slowTap.confirm.map(ms), floorMs: slowTap.floor.map(ms),
+    },
     tapFromStamp: {
       fanMedianMs: ms(median(tap.stamped.fan)), confirmMedianMs: ms(median(tap.stamped.confirm)),
       floorMedianMs: ms(median(tap.stamped.floor)),
@@ -479,6 +502,8 @@ try {
     [`start, median of ${runs} warm`, `${r.startMedianMs} ms`, `≤ floor ${r.startFloorMedianMs} + 40 ms`],
     [`tap on a fan button → painted, median of ${taps}`, `${r.tapFanMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
     [`tap on 確定 → painted, median of ${taps}`, `${r.tapConfirmMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
+    [`at ${slowRate}× CPU: fan button → painted, median of ${slowTaps}`, `${r.tapSlow.fanMedianMs} ms`, `≤ floor ${r.tapSlow.floorMedianMs} + 20 ms`],
+    [`at ${slowRate}× CPU: 確定 → painted, median of ${slowTaps}`, `${r.tapSlow.confirmMedianMs} ms`, `≤ floor ${r.tapSlow.floorMedianMs} + 20 ms`],
     ['wasm memory after load', `${r.wasmMemoryMiB} MiB`, '≤ 4 MiB'],
     ['heap in use after load', `${r.heapInUseMiB} MiB`, ''],
     [`after ${evening} hands: wasm memory / heap in use`, `${r.eveningWasmMemoryMiB} / ${r.eveningHeapInUseMiB} MiB`, ''],
@@ -488,7 +513,8 @@ try {
   ];
   for (const [what, value, goal] of rows) console.log(`${what.padEnd(48)} ${value.padStart(14)}   ${goal ? `goal ${goal}` : ''}`);
   console.log('start taken apart (medians, ms):', JSON.stringify(r.startParts));
-  console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms`);
+  console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms; `
+    + `at ${slowRate}× fan ${r.tapSlow.fanInPageMs} ms, 確定 ${r.tapSlow.confirmInPageMs} ms`);
   const st = r.tapFromStamp;
   console.log(`taps from the event's time stamp (DevTools' wait for a frame included): fan ${st.fanMedianMs} ms, 確定 ${st.confirmMedianMs} ms, floor ${st.floorMedianMs} ms`);
   console.log(`wheels after loading ${manyHands} hands:`, JSON.stringify(r.manyHandsWheels));
