@@ -20,14 +20,7 @@ const char* const pragmaLine = "PRAGMA table_info(\"score\")";
 const std::vector<std::string> scoreColumns = {"player1", "player2", "player3", "player4", "time", "gameId",
     "multipler", "jong", "wind", "round", "winIdx", "loserIdx"};
 
-std::vector<std::string> columnsOf(db::Database& db, const std::string& table)
-{
-    std::vector<std::string> names;
-    db::ResultSet rs = db.executeQuery("SELECT name FROM pragma_table_info(?)", {table});
-    while (rs.next())
-        names.push_back(rs.stringForColumn("name").value_or(""));
-    return names;
-}
+std::vector<std::string> columnsOf(db::Database& db, const std::string& table) { return db.columnNames(table); }
 
 int rowsOf(db::Database& db, const std::string& table)
 {

@@ -20,6 +20,17 @@ bool& journalInMemory()
 
 } // namespace
 
+std::string quotedIdentifier(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 void Database::setJournalInMemory(bool inMemory) { journalInMemory() = inMemory; }
 
 void Database::Deleter::operator()(sqlite3* connection) const
@@ -125,6 +136,15 @@ ResultSet Database::executeQuery(std::string_view sql, std::initializer_list<Arg
     forgetFinishedResults();
     m_openResults.push_back(statement);
     return ResultSet(std::move(statement));
+}
+
+std::vector<std::string> Database::columnNames(std::string_view table)
+{
+    std::vector<std::string> names;
+    ResultSet rs = executeQuery("PRAGMA table_info(" + quotedIdentifier(table) + ")");
+    while (rs.next())
+        names.push_back(rs.stringForColumn("name").value_or(""));
+    return names;
 }
 
 bool Database::executeUpdate(std::string_view sql, std::initializer_list<Arg> args)
