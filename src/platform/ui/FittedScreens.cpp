@@ -1,5 +1,6 @@
 #include "platform/ui/FittedScreens.h"
 
+#include "platform/foundation/StableSort.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -134,7 +135,7 @@ void besideContent(View& view, Fitted& screen, double contentRight)
     }
     if (cut.empty())
         return;
-    std::stable_sort(cut.begin(), cut.end(), [](const auto& a, const auto& b) {
+    foundation::stableSort(cut.begin(), cut.end(), [](const auto& a, const auto& b) {
         return a->frame().y() != b->frame().y() ? a->frame().y() < b->frame().y() : a->frame().x() < b->frame().x();
     });
     constexpr double kGap = 8;
