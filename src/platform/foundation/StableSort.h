@@ -6,8 +6,8 @@ namespace foundation {
 
 // Sorts by `less`, equal elements keeping their order, by insertion: for the
 // few elements the app sorts (the buttons a short screen moves aside, the
-// players of the finished games), where std::stable_sort would put some
-// 3 KB of merging code into the web app for every element type and order.
+// players of the finished games, a settle-up's groups), where a library sort
+// puts 1 to 3 KB of code into the web app for every element type and order.
 template <class Iterator, class Less>
 void stableSort(Iterator first, Iterator last, Less less)
 {
