@@ -174,7 +174,8 @@ bool CrashDriver::restore(std::string& why)
         !require(foundation::isChoosingFileForTesting(), "the file choice", why))
         return false;
     foundation::deliverChosenFileForTesting(path);
-    return answer("還原備份", "是", why);
+    // The screen then says that the backup came back; that word is answered too.
+    return answer("還原備份", "是", why) && answer("已還原", "確定", why);
 }
 
 bool CrashDriver::deleteFinishedGame(const CrashOp& op, std::string& why)
