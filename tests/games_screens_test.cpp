@@ -12,9 +12,11 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ChartView.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -108,6 +110,64 @@ protected:
         return lines;
     }
 };
+
+// A phone on its side, one pixel a point: two columns of the layout's 320
+// points in the middle, the players on the left with the buttons at the
+// foot, the stake and the payments on the right from the first player's
+// row (30) down. Worked by hand at 844 x 390: the columns start at (844 -
+// 640) / 2 = 102 and 422; a payment's layout y 296 goes up by the hidden
+// field's 52 and by 176 - 30 to 98; the buttons stay 56 above the foot.
+// At 667 x 375 the columns start at 13.5 and 333.5. Upright again, the
+// layout's own places, the buttons 56 above the new foot.
+TEST_F(GamesScreensTest, SettleUpOnItsSideStandsInTwoColumnsAndUprightAgainAsLaidOut)
+{
+    struct Case {
+        double width, height;
+        double left;
+    };
+    for (Case c : {Case{844, 390, 102}, Case{667, 375, 13.5}}) {
+        SCOPED_TRACE(c.width);
+        ui::Screen::setMainScreenSize(ui::Size{c.width, c.height});
+        launch();
+        playEvening();
+        auto& settle = openFromList<games::SettleUpViewController>("結算");
+        auto& root = *settle.view();
+        const double right = c.left + 320;
+        auto frameOf = [&root](int tag) { return root.viewWithTag(tag)->frame(); };
+        EXPECT_EQ(root.frame().size, (ui::Size{c.width, c.height}));
+        EXPECT_EQ(frameOf(2000), ui::Rect(c.left + 20, 30, 120, 36));
+        EXPECT_EQ(frameOf(2013), ui::Rect(c.left + 140, 138, 78, 36));
+        EXPECT_EQ(settle.segStake()->frame(), ui::Rect(right + 10, 46, 300, 32));
+        EXPECT_EQ(frameOf(2030).origin, (ui::Point{right + 20, 98}));
+        EXPECT_EQ(frameOf(2042), ui::Rect(right + 216, 170, 84, 36));
+        auto back = buttonTitled(root, "返回");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->frame(), ui::Rect(c.left + 216, c.height - 56, 88, 40));
+        // Every view of the screen in the display, none over another.
+        for (const auto& a : root.subviews()) {
+            if (a->isHidden())
+                continue;
+            EXPECT_EQ(a->frame().clippedTo(ui::Rect(0, 0, c.width, c.height)), a->frame());
+            for (const auto& b : root.subviews()) {
+                if (a != b && !b->isHidden())
+                    EXPECT_FALSE(a->frame().overlaps(b->frame()))
+                        << testing::PrintToString(a->frame()) << " " << testing::PrintToString(b->frame());
+            }
+        }
+        // The own stake's field opens in the room the payments gave up.
+        ASSERT_TRUE(driver().chooseSegment(*settle.segStake(), 6));
+        EXPECT_EQ(settle.txtStake()->frame(), ui::Rect(right + 20, 82, 200, 34));
+        EXPECT_EQ(frameOf(2030).origin, (ui::Point{right + 20, 150}));
+
+        ui::Screen::setMainScreenSize(ui::Size{320, 692});
+        ui::FittedScreens::refit(*launched().window);
+        EXPECT_EQ(frameOf(2000), ui::Rect(20, 30, 120, 36));
+        EXPECT_EQ(settle.txtStake()->frame(), ui::Rect(20, 228, 200, 34));
+        EXPECT_EQ(frameOf(2030).origin, (ui::Point{20, 296}));
+        EXPECT_EQ(back->frame(), ui::Rect(216, 692 - 56, 88, 40));
+    }
+    ui::Screen::setMainScreenSize(std::nullopt);
+}
 
 TEST_F(GamesScreensTest, SettleUpShowsTotalsMoneyAndTheFewestPayments)
 {

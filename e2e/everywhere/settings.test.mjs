@@ -1,13 +1,14 @@
 import assert from 'node:assert/strict';
 import {
-  everywhere, session, openApp, reload, settledTotals, settled, choose, tap, answer, modalText, playHand,
+  everywhere, session, openApp, reload, settledTotals, waitFor, choose, tap, answer, modalText, playHand,
   outlet, button, synced, typeInto, screenshot, problems,
 } from '../lib/player.mjs';
 
 async function openSettings(tab) {
   await tap(tab, outlet('btnMenu'));
   await answer(tab, '設定');
-  await settled(async () => (await fieldValue(tab, 'txtName0')) !== null, true);
+  // Said apart from a field that is there but cannot be tapped.
+  await waitFor(tab, () => !!document.querySelector('[data-outlet="txtName0"]'), [], 10000, 'the settings screen after 設定');
 }
 
 const fieldValue = (tab, name) => tab.evaluate((n) => {

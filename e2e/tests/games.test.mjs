@@ -154,8 +154,9 @@ test('an evening settled, kept, backed up, cleared and restored', async (t) => {
   await answer(again, '確定');
   await synced(again);
   assert.deepEqual(await totals(again), [0, -4, 4, 0]);
-  await again.reload();
-  await again.waitForSelector('html[data-shown]');
+  // The alert's history entry is dropped once its closing frame painted; a
+  // reload that meets that step is cancelled, as the helper knows.
+  await reload(again);
   assert.deepEqual(await totals(again), [0, -4, 4, 0], 'the restored store was kept');
   await openFinishedGames(again);
   assert.match(await text(cells(again).first()), /玩家乙 \+24點/);

@@ -149,6 +149,9 @@ test('turned sideways every screen keeps its buttons in sight without scrolling'
     await swipeLeft(page, page.locator('.cell').first());
     await page.locator('.del').tap();
     await expectInSight(page, ['返回', '刪除'], `${at} editor`);
+    // And what it corrects: the hand's kind, its lowest row upright.
+    const kind = await outlet(page, 'segKind').boundingBox();
+    assert.ok(kind && kind.y >= 0 && kind.y + kind.height <= size.height, `${at} editor: 種類 lies at ${JSON.stringify(kind)}`);
     await button(page, '返回').tap();
     screens += 2;
     for (const [screen, buttons] of [['結算', ['分享', '匯出', '返回']], ['圖表', ['返回']], ['統計', ['返回']],

@@ -1,5 +1,5 @@
 // The record list, its editor and the settle-up with the long names a real
-// table types in, at the narrowest phone and a tall one: every line is read
+// table types in, at the five phones (one of them on its side): every line is read
 // whole, a row opens its correction with one tap, and the stake field says
 // what it makes of what is typed.
 import { test } from 'node:test';
@@ -9,7 +9,10 @@ import { join } from 'node:path';
 import { outputDir, session, openApp, totals, answer, answerable, outlet, button, tagged, playHand } from '../lib/player.mjs';
 
 const names = ['陳大文', '歐陽志強 Alexander', '李嘉欣', '司徒 Christopher Wong'];
-const sizes = [{ width: 320, height: 568 }, { width: 390, height: 844 }];
+const sizes = [
+  { width: 320, height: 568 }, { width: 375, height: 667 }, { width: 390, height: 844 }, { width: 412, height: 915 },
+  { width: 844, height: 390 },
+];
 const phoneOf = ({ width, height }, extra = {}) =>
   ({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK', ...extra });
 
@@ -47,7 +50,8 @@ async function playEvening(page) {
 
 // What of each label in the list (not covered by a screen over it) the
 // player cannot read: a character drawn outside its label or past the
-// viewport, cut by the ellipsis, or pushed onto a line the label hides.
+// viewport, cut by the ellipsis, or pushed onto a line the label hides. A
+// list's row is first scrolled into sight, as a player would; nothing else is.
 async function cutText(page, css) {
   return page.evaluate((selector) => {
     const faults = [];
@@ -55,6 +59,8 @@ async function cutText(page, css) {
       if (el.closest('[data-covered]') || el.closest('[hidden]') || !el.getClientRects().length) continue;
       const text = el.querySelector('.lt') ? el.querySelector('.lt').firstChild : el.firstChild;
       if (!text || text.nodeType !== Node.TEXT_NODE) continue;
+      // A row of a list that scrolls is read once the player scrolled to it.
+      if (el.closest('.table')) el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       const box = el.getBoundingClientRect();
       const cut = [];
       for (let i = 0; i < text.length; ++i) {
@@ -85,6 +91,7 @@ async function rectOf(page, css, needle) {
       if (!node || node.nodeType !== Node.TEXT_NODE) continue;
       const at = node.data.indexOf(part);
       if (at < 0) continue;
+      if (el.closest('.table')) el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       const range = document.createRange();
       range.setStart(node, at);
       range.setEnd(node, at + part.length);
@@ -159,10 +166,13 @@ test('with long names every record line and every settle-up amount is read whole
     assert.deepEqual(await cutText(page, settleLabels), [], `${at} 結算`);
     for (const amount of ['+15232點', '$1523.20', '$512.80', '$511.20', '$499.20', '-$511.20'])
       inViewport(await rectOf(page, settleLabels, amount), size, `${at} ${amount}`);
+    for (let i = 0; i < 3; ++i)
+      inViewport(await rectOf(page, `.window [data-tag="${2040 + i}"]`, payments[i][1]), size, `${at} payment ${i + 1}`);
     // Each amount on one line, right of its names.
     for (let i = 0; i < 3; ++i) {
       const who = await tagged(page, 2030 + i).boundingBox();
-      const amount = await rectOf(page, settleLabels, payments[i][1]);
+      // By its own tag: a player's money may read the same, as "-$512.80" does.
+      const amount = await rectOf(page, `.window [data-tag="${2040 + i}"]`, payments[i][1]);
       assert.equal(amount.lines, 1, `${at} ${payments[i][1]} wraps`);
       assert.ok(amount.left >= who.x + who.width - 0.5, `${at} ${payments[i][1]} overlaps its names`);
     }
@@ -196,6 +206,49 @@ test('a tap on the newest row opens its correction, and the saved correction say
     if (size.width === 390) await shoot(page, 'lists-corrected-390x844');
     await button(page, '返回').tap();
     assert.deepEqual(await totals(page), [played[0] + 24, played[1], played[2] - 24, played[3]], at);
+}));
+
+test('今晚 and a finished game with long names are read whole, every line of 今晚 in view', (t) => onEachPhone(t, async (page, size, at) => {
+
+    // The evening above ends as a game; 陳大文 then wins 3 fan (8) from 李嘉欣.
+    await outlet(page, 'btnMenu').tap();
+    await answer(page, '重置');
+    await answer(page, '是');
+    await playHand(page, { winner: names[0], loser: names[2], fan: 3 });
+    await page.waitForSelector('.modal', { state: 'detached' });
+    const evening = [played[0] + 8, played[1], played[2] - 8, played[3]];
+    assert.deepEqual(evening, [-5104, -4992, -5136, 15232]);
+
+    await outlet(page, 'btnMenu').tap();
+    await answer(page, '今晚');
+    await page.waitForSelector('.modal', { state: 'detached' });
+    const lines = await page.locator('[data-outlet="tvEvening"] .cell').evaluateAll((cs) => cs.map((c) => {
+      const r = c.getBoundingClientRect();
+      return { text: c.innerText.replace(/\s+/g, ' ').trim(), inside: r.top >= -0.5 && r.bottom <= innerHeight + 0.5 && r.left >= -0.5 && r.right <= innerWidth + 0.5 };
+    }));
+    assert.deepEqual(lines.slice(0, 4).map((l) => l.text), names.map((n, i) => `${n} ${i === 3 ? '+' : ''}${evening[i]}點`), at);
+    // The one who is owed takes from the other three.
+    assert.deepEqual(lines.slice(4).map((l) => l.text).sort(), [
+      `${names[0]} → ${names[3]} 5104點`, `${names[1]} → ${names[3]} 4992點`, `${names[2]} → ${names[3]} 5136點`,
+    ].sort(), at);
+    for (const line of lines) assert.ok(line.inside, `${at} 今晚: "${line.text}" is out of view`);
+    assert.deepEqual(await cutText(page, '.window .cell .label'), [], `${at} 今晚`);
+    if (size.width === 844) await shoot(page, 'lists-evening-844x390');
+    await button(page, '返回').tap();
+
+    await outlet(page, 'btnRecord').tap();
+    await button(page, '往績').tap();
+    const kept = page.locator('.window .cell:not([data-covered] *)').first();
+    assert.match((await kept.innerText()).replace(/\s+/g, ' '), /勝：司徒 Christopher Wong/, at);
+    assert.deepEqual(await cutText(page, '.window .cell .label'), [], `${at} 往績`);
+    await kept.tap();
+    await page.locator('.window [data-tag="3013"]:not([data-covered] *)').waitFor();
+    assert.equal((await tagged(page, 3013).innerText()).replace(/\s+/g, ' '), `★ ${names[3]} +15232點`, at);
+    const hands = await page.locator('.window .cell:not([data-covered] *)').allInnerTexts();
+    assert.equal(hands.length, 4, at);
+    assert.match(hands[0].replace(/\s+/g, ' '), /歐陽志強 Alexander食胡，司徒 Christopher Wong出銃，7番，\+128點/);
+    assert.deepEqual(await cutText(page, '.window .label'), [], `${at} 一局`);
+    if (size.width === 390) await shoot(page, 'lists-finished-game-390x844');
 }));
 
 test('the stake field opens a decimal keypad, says what it makes of the text, and takes it from its own 確定', async (t) => {

@@ -14,27 +14,44 @@ const phoneOf = ({ width, height }, extra = {}) =>
 // to choose, and the totals stay.
 test('a fan tapped before the players are chosen says what is missing', async (t) => {
   const { server, browser } = await session(t);
-  const { page, problems } = await openApp(await browser.newContext(phoneOf({ width: 390, height: 844 })), server.url);
   const cases = [
     { winner: null, loser: null, says: '請先在食糊選出食糊的玩家，再在出銃選出出銃的玩家（自摸就選「自摸」），然後按番數。' },
     { winner: '玩家甲', loser: null, says: '請在出銃選出出銃的玩家（自摸就選「自摸」），然後按番數。' },
     { winner: '玩家乙', loser: '玩家乙', says: '玩家乙不能同時食糊又出銃：請在出銃改選出銃的玩家（自摸就選「自摸」）。' },
   ];
+  // At every phone, upright and on its side, the answer is whole in view.
+  const phones = [
+    { width: 320, height: 568 }, { width: 375, height: 667 }, { width: 412, height: 915 }, { width: 844, height: 390 },
+    { width: 390, height: 844 },
+  ];
   let told = 0;
-  for (const { winner, loser, says } of cases) {
-    if (winner) await choose(page, 'segName', winner);
-    if (loser) await choose(page, 'segNameLoser', loser);
-    await tapFan(page, 3);
-    const alert = answerable(page);
-    await alert.waitFor();
-    const text = await alert.innerText();
-    assert.ok(text.includes(says), `${winner}/${loser}: the alert reads ${JSON.stringify(text)}`);
-    await answer(page, '確定');
-    await page.waitForSelector('.modal', { state: 'detached' });
-    assert.deepEqual(await totals(page), [0, 0, 0, 0]);
-    told += 1;
+  let page, problems;
+  for (const size of phones) {
+    ({ page, problems } = await openApp(await browser.newContext(phoneOf(size)), server.url));
+    for (const { winner, loser, says } of cases) {
+      const where = `${size.width}×${size.height} ${winner}/${loser}`;
+      if (winner) await choose(page, 'segName', winner);
+      if (loser) await choose(page, 'segNameLoser', loser);
+      await tapFan(page, 3);
+      const alert = answerable(page);
+      await alert.waitFor();
+      const text = await alert.innerText();
+      assert.ok(text.includes(says), `${where}: the alert reads ${JSON.stringify(text)}`);
+      const box = await alert.boundingBox();
+      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= size.width && box.y + box.height <= size.height,
+        `${where}: the alert lies at ${JSON.stringify(box)}`);
+      await answer(page, '確定');
+      await page.waitForSelector('.modal', { state: 'detached' });
+      assert.deepEqual(await totals(page), [0, 0, 0, 0], where);
+      told += 1;
+    }
+    // The last phone goes on below.
+    if (size !== phones[phones.length - 1]) {
+      assert.deepEqual(problems, []);
+      await page.context().close();
+    }
   }
-  assert.equal(told, cases.length);
+  assert.equal(told, cases.length * phones.length);
 
   // Only a discarder: a fresh page has no winner chosen.
   await page.reload();
@@ -179,7 +196,9 @@ async function wheelLooks(page) {
 test('each wheel shows its player\'s name, and four-digit totals stand clear of the wind mark at one size', async (t) => {
   const { server, browser } = await session(t);
   let checked = 0;
-  for (const size of portraits) {
+  // Upright and on its side, where the wheels stand in a pane of their own.
+  const phones = [...portraits, { width: 844, height: 390 }];
+  for (const size of phones) {
     const where = `${size.width}×${size.height}`;
     const context = await browser.newContext(phoneOf(size));
     const { page, problems } = await openApp(context, server.url);
@@ -205,7 +224,7 @@ test('each wheel shows its player\'s name, and four-digit totals stand clear of 
     checked += 1;
     await context.close();
   }
-  assert.equal(checked, portraits.length);
+  assert.equal(checked, phones.length);
 });
 
 // The WCAG contrast ratio of two computed colours, from their relative
@@ -230,7 +249,7 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
-test('in dark surroundings the wheels, the segments and the editor\'s chosen fan are dark and read at AA', async (t) => {
+test('in dark surroundings the wheels, the segments, the editor\'s chosen fan and the settings\' fields are dark and read at AA', async (t) => {
   const { server, browser } = await session(t);
   const { page, problems } = await openApp(
     await browser.newContext(phoneOf({ width: 390, height: 844 }, { colorScheme: 'dark' })), server.url);
@@ -292,5 +311,27 @@ test('in dark surroundings the wheels, the segments and the editor\'s chosen fan
   dark('the chosen fan', back);
   assert.ok(contrast(rgbOf(fan.text), back) >= 4.5, `the chosen fan's title: ${fan.text} on ${fan.back}`);
   await page.screenshot({ path: join(outputDir, 'table-dark-editor-390x844.png') });
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+
+  // The settings: the name fields and the switch as dark as the screen, a
+  // name and a placeholder read at AA.
+  await outlet(page, 'btnMenu').tap();
+  await answer(page, '設定');
+  await outlet(page, 'txtName1').fill('');
+  const form = await page.evaluate(() => {
+    const s = (el, part) => getComputedStyle(el, part);
+    const named = document.querySelector('.window [data-outlet="txtName0"]');
+    const empty = document.querySelector('.window [data-outlet="txtName1"]');
+    const toggle = document.querySelector('.window [data-outlet="swiDivide2"]');
+    return { field: s(named).backgroundColor, text: s(named).color, hint: s(empty, '::placeholder').color,
+             track: s(toggle).backgroundColor, screen: s(named.parentElement).backgroundColor };
+  });
+  const field = rgbOf(form.field);
+  dark('a name field', field);
+  dark('the switch when off', rgbOf(form.track));
+  assert.ok(contrast(rgbOf(form.text), field) >= 4.5, `a name: ${form.text} on ${form.field}`);
+  assert.ok(contrast(rgbOf(form.hint), field) >= 4.5, `a placeholder: ${form.hint} on ${form.field}`);
+  await page.screenshot({ path: join(outputDir, 'table-dark-settings-390x844.png') });
   assert.deepEqual(problems, []);
 });

@@ -1,10 +1,14 @@
 #include "games/EveningViewController.h"
 
 #include "platform/foundation/Date.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
 
 namespace games {
 
@@ -46,8 +50,54 @@ void EveningViewController::viewDidLoad()
         if (m_transferLines.empty())
             m_transferLines.push_back(e.people.empty() ? "今晚未有牌局" : "不用找數");
     }
+    ui::FittedScreens::whenRefitted(*view(), [this] { layOut(); });
+    layOut();
     if (m_tvEvening)
         m_tvEvening->reloadData();
+}
+
+void EveningViewController::layOut()
+{
+    constexpr double kListTop = 42;
+    constexpr double kRowHeight = 44;
+    constexpr double kMargin = 8;
+    const ui::Rect bounds = view()->bounds();
+    const bool sideways = bounds.width() > bounds.height();
+    double listRight = bounds.width();
+    double listBottom = bounds.height();
+    for (const auto& child : view()->subviews()) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(child);
+        if (!button)
+            continue;
+        ui::Rect frame = button->frame();
+        frame.origin.x = sideways ? bounds.width() - 2 * kMargin - frame.width() : 4;
+        frame.origin.y = bounds.height() - kMargin - frame.height();
+        button->setFrame(frame);
+        if (sideways)
+            listRight = frame.x() - 2 * kMargin;
+        else
+            listBottom = frame.y() - 6;
+    }
+    if (sideways)
+        listBottom -= kMargin;
+    for (const auto& child : view()->subviews()) {
+        if (child == m_tvEvening || std::dynamic_pointer_cast<ui::Button>(child))
+            continue;
+        // The title.
+        ui::Rect frame = child->frame();
+        frame.origin.x = (bounds.width() - frame.width()) / 2;
+        child->setFrame(frame);
+    }
+    if (!m_tvEvening)
+        return;
+    const double left = sideways ? 2 * kMargin : 0;
+    m_tvEvening->setFrame(ui::Rect(left, kListTop, listRight - left, listBottom - kListTop));
+    const double rows = static_cast<double>(m_personLines.size() + m_transferLines.size());
+    double height = kRowHeight;
+    // Not tapped, so a row may be lower than a finger's height.
+    if (sideways && rows > 0)
+        height = std::clamp((listBottom - kListTop - 2 * m_tvEvening->sectionHeaderHeight()) / rows, 32.0, kRowHeight);
+    m_tvEvening->setRowHeight(height);
 }
 
 std::string EveningViewController::gamesLine() const

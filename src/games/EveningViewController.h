@@ -37,6 +37,11 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
+    // Upright, the layout's column. On a phone on its side the lines take the
+    // display's width and their rows as much of its height as all of them
+    // need to be in view, with 返回 beside them at the foot.
+    void layOut();
+
     std::shared_ptr<ui::TableView> m_tvEvening;
     double m_now;
     Evening m_evening;

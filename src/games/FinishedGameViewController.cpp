@@ -162,6 +162,10 @@ std::shared_ptr<ui::TableViewCell> FinishedGameViewController::cellForRowAtIndex
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->textLabel()->setFont(ui::Font::boldSystemFontOfSize(14));
         cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(13));
+        // Long names take a second line rather than cut off the dealer, the
+        // fan and the points.
+        cell->textLabel()->setNumberOfLines(2);
+        cell->detailTextLabel()->setNumberOfLines(2);
     }
     if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < m_handLines.size()) {
         auto row = static_cast<std::size_t>(indexPath.row);

@@ -163,6 +163,8 @@ std::shared_ptr<ui::TableViewCell> FinishedGamesViewController::cellForRowAtInde
         // Four names and totals take two lines on a narrow phone; cut to one,
         // the last player's total (often the winner's) was lost.
         cell->detailTextLabel()->setNumberOfLines(2);
+        // And a long winner's name its second line.
+        cell->textLabel()->setNumberOfLines(2);
     }
     if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < m_games.size()) {
         const GameSummary& game = m_games[static_cast<std::size_t>(indexPath.row)];

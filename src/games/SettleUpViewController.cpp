@@ -7,6 +7,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Share.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
@@ -30,6 +31,14 @@ constexpr int kTransferTag = 2030;
 constexpr int kTransferAmountTag = 2040;
 constexpr int kTransferLines = 3;
 constexpr const char* kTakeBackTitle = "取消手動調整";
+// Where the layout's players end and its stake and payments begin, and where
+// the first player's row stands.
+constexpr double kStakeTop = 176;
+constexpr double kRowsTop = 30;
+// The own stake's field and its line take this much under the stakes; while
+// they are hidden the payments move up into it.
+constexpr double kFieldTop = 228;
+constexpr double kFieldHeight = 52;
 
 std::string amountText(std::int64_t amount, int stake)
 {
@@ -68,6 +77,35 @@ void SettleUpViewController::viewDidLoad()
         m_txtStake->setDelegate(this);
     showStakeChoice();
     showSettlement();
+    ui::FittedScreens::whenRefitted(*view(), [this] { layOut(); });
+    m_placed.record(*view());
+    layOut();
+}
+
+void SettleUpViewController::layOut()
+{
+    const ui::Rect bounds = view()->bounds();
+    const bool sideways = bounds.width() > bounds.height();
+    // Two columns of the layout's width, side by side in the middle.
+    const double column = 320;
+    const double left = sideways ? std::max(0.0, (bounds.width() - 2 * column) / 2) : 0;
+    // A display narrower than both keeps the right column whole.
+    const double right = std::min(left + column, bounds.width() - column);
+    const bool fieldShown = m_txtStake && !m_txtStake->isHidden();
+    m_placed.each(bounds, [&](ui::View& child, ui::Point layout, ui::Point origin, bool atFoot) {
+        if (!fieldShown && !atFoot && layout.y >= kFieldTop + kFieldHeight)
+            origin.y -= kFieldHeight;
+        if (atFoot || !sideways || layout.y < kStakeTop) {
+            origin.x += left;
+        } else {
+            origin.x += right;
+            origin.y += kRowsTop - kStakeTop;
+        }
+        // The title stands over both columns.
+        if (sideways && layout.y < kRowsTop)
+            origin.x = (bounds.width() - child.frame().width()) / 2;
+        child.setFrame(ui::Rect(origin, child.frame().size));
+    });
 }
 
 void SettleUpViewController::showStakeChoice()
@@ -92,6 +130,8 @@ void SettleUpViewController::showStakeField(bool shown)
         m_btnStakeDone->setHidden(!shown);
     if (m_lblStakeHint)
         m_lblStakeHint->setHidden(!shown);
+    if (!m_placed.empty())
+        layOut();
 }
 
 void SettleUpViewController::handleSegStake(ui::Control&)

@@ -2,6 +2,7 @@
 
 #include "games/GameScreen.h"
 #include "platform/foundation/Function.h"
+#include "platform/ui/LayoutPlaces.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 
@@ -64,6 +65,10 @@ private:
     void showTransferRows(const std::vector<std::pair<std::string, std::string>>& rows);
     void takeBackTurns();
     void nameUnbalancingTurns();
+    // Upright, the layout's column; on a phone on its side the stake and the
+    // payments stand beside the players and the buttons under them, so all
+    // is in view on a display as short as 320 points.
+    void layOut();
 
     std::shared_ptr<ui::SegmentedControl> m_segStake;
     std::shared_ptr<ui::TextField> m_txtStake;
@@ -76,6 +81,7 @@ private:
     std::string m_turnsLine;
     std::string m_turnAmounts;
     foundation::Function<void()> m_onStoreChanged;
+    ui::LayoutPlaces m_placed;
 };
 
 } // namespace games

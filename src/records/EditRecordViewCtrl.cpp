@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FittedScreens.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "records/RecordNames.h"
@@ -15,6 +16,8 @@
 #include "store/RuleStore.h"
 #include "store/StoreRows.h"
 #include "store/WriteGroup.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,40 @@ void EditRecordViewCtrl::viewDidLoad()
             button->addTarget(ui::ControlEvent::TouchUpInside, "btnMultiplerClicked:",
                               [this](ui::Control& sender) { btnMultiplerClicked(sender); });
     }
+    ui::FittedScreens::whenRefitted(*root, [this] { layOut(); });
+    m_placed.record(*root);
+    layOut();
+}
+
+void EditRecordViewCtrl::layOut()
+{
+    // The layout's rows: the fans from 182, the kind from 330, the buttons
+    // from 406.
+    constexpr double kFansTop = 182;
+    constexpr double kKindTop = 330;
+    constexpr double kButtonsTop = 400;
+    const ui::Rect bounds = view()->bounds();
+    const bool sideways = bounds.width() > bounds.height();
+    const double column = 320;
+    const double left = sideways ? std::max(0.0, (bounds.width() - 2 * column) / 2) : 0;
+    const double right = std::min(left + column, bounds.width() - column);
+    m_placed.each(bounds, [&](ui::View& child, ui::Point layout, ui::Point origin, bool) {
+        if (sideways) {
+            if (layout.y >= kButtonsTop) {
+                origin.x += right;
+                origin.y = bounds.height() - 8 - child.frame().height();
+            } else if (layout.y >= kKindTop) {
+                origin.x += left;
+                origin.y += kFansTop - kKindTop;
+            } else if (layout.y >= kFansTop) {
+                origin.x += right;
+                origin.y += 8 - kFansTop;
+            } else {
+                origin.x += left;
+            }
+        }
+        child.setFrame(ui::Rect(origin, child.frame().size));
+    });
 }
 
 void EditRecordViewCtrl::viewDidUnload()

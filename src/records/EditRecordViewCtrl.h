@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/LayoutPlaces.h"
 #include "platform/ui/ViewController.h"
 
 #include <array>
@@ -108,6 +109,10 @@ private:
     void hideHandControls();
     // Tells the list what became of the change, then closes the editor.
     void closeWithNotice(bool deleted);
+    // Upright, the layout's column. On a phone on its side the hand's lines,
+    // the players and its kind stand on the left, the fans and the buttons
+    // on the right, all in view on a display as short as 320 points.
+    void layOut();
 
     std::shared_ptr<ui::Label> m_lblLine1;
     std::shared_ptr<ui::Label> m_lblLine2;
@@ -117,4 +122,5 @@ private:
     std::array<int, 4> m_changes {};
     bool m_committed = false;
     std::string m_savedMessage;
+    ui::LayoutPlaces m_placed;
 };

@@ -51,7 +51,8 @@ private:
 
     std::string m_text;
     std::string m_placeholder;
-    Color m_textColor = Color::blackColor();
+    // Dark text on the light field, light on the dark one.
+    Color m_textColor = Color::blackColor().withDark(Color::colorWithRed(0xf2 / 255.0, 0xf2 / 255.0, 0xf2 / 255.0, 1));
     Font m_font = Font::systemFontOfSize(17);
     TextAlignment m_textAlignment = TextAlignment::Left;
     TextBorderStyle m_borderStyle = TextBorderStyle::RoundedRect;
