@@ -85,6 +85,11 @@ bool Database::openWith(int flags, bool outside)
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
     m_connection.reset(raw);
+    // The build's SQLite runs no compound select (CMakeLists.txt): given one,
+    // it would run its last part alone. At one term a select may have, the
+    // parser refuses one instead.
+    if (raw)
+        sqlite3_limit(raw, SQLITE_LIMIT_COMPOUND_SELECT, 1);
     if (!check(code) || (outside && !harden()) || !holdsDatabase()) {
         m_connection.reset();
         return false;

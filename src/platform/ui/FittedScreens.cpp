@@ -26,7 +26,7 @@ struct Fitted {
     std::weak_ptr<View> view;
     double layoutHeight;
     double layoutWidth;
-    std::function<void()> relayout;
+    foundation::Function<void()> relayout;
     // How far the content stands right of where its layout put it.
     double left = 0;
     std::vector<Moved> moved;
@@ -218,7 +218,7 @@ void FittedScreens::fit(View& root)
     fitTo(screens.back(), root, Screen::fittedWidth(frame.width()), Screen::fittedHeight(frame.height()));
 }
 
-void FittedScreens::whenRefitted(View& root, std::function<void()> relayout)
+void FittedScreens::whenRefitted(View& root, foundation::Function<void()> relayout)
 {
     Fitted* screen = findFitted(root);
     if (!screen)
