@@ -613,6 +613,7 @@ TEST(JsonText, WritesValidJsonForAnyTextAndNumber)
     const Case texts[] = {
         {"plain and Chinese", "a 玩家", "\"a 玩家\""},
         {"quotes, backslash, short escapes", "\"\\\b\f\n\r\t", R"("\"\\\b\f\n\r\t")"},
+        {"runs of plain text between escapes", "ab\"cd\\e 玩f\nz", R"("ab\"cd\\e 玩f\nz")"},
         {"other control bytes", std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
         {"a NUL byte", std::string("a\0b", 3), "\"a\\u0000b\""},
         {"a byte that starts nothing", "a\xff" "b", "\"a\xEF\xBF\xBD" "b\""},
@@ -638,6 +639,9 @@ TEST(JsonText, WritesValidJsonForAnyTextAndNumber)
     };
     const Number numbers[] = {
         {0, "0"}, {-0.0, "-0"}, {1.5, "1.5"}, {-320, "-320"}, {0.1, "0.10000000000000001"},
+        {12.25, "12.25"}, {-0.75, "-0.75"}, {-0.25, "-0.25"}, {844.5, "844.5"}, {0.125, "0.125"},
+        {999999999999999.75, "999999999999999.75"}, {-999999999999999, "-999999999999999"},
+        {1e15, "1000000000000000"}, {1e17, "1e+17"}, {-2.5e-7, "-2.4999999999999999e-07"},
         {1e21, "1e+21"}, {std::numeric_limits<double>::infinity(), "null"},
         {std::numeric_limits<double>::quiet_NaN(), "null"},
     };

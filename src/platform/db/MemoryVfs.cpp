@@ -91,11 +91,16 @@ MemoryVfs::Changes changesOf(const File& file)
     for (std::uint32_t page : file.dirty)
         if (page < pagesInFile)
             changes.pages.push_back(page);
-    changes.bytes.assign(changes.pages.size() * MemoryVfs::pageSize, 0);
-    for (std::size_t i = 0; i < changes.pages.size(); ++i) {
-        std::size_t at = changes.pages[i] * MemoryVfs::pageSize;
+    // Each page copied in whole, and a short last page made up with zeros:
+    // zeroing every page before it is copied over would turn a loop once per
+    // byte of them where the wasm is built for size.
+    changes.bytes.reserve(changes.pages.size() * MemoryVfs::pageSize);
+    for (std::uint32_t page : changes.pages) {
+        std::size_t at = page * MemoryVfs::pageSize;
         std::size_t part = std::min(MemoryVfs::pageSize, file.data.size() - at);
-        std::memcpy(changes.bytes.data() + i * MemoryVfs::pageSize, file.data.data() + at, part);
+        const unsigned char* from = file.data.data() + at;
+        changes.bytes.insert(changes.bytes.end(), from, from + part);
+        changes.bytes.insert(changes.bytes.end(), MemoryVfs::pageSize - part, 0);
     }
     return changes;
 }

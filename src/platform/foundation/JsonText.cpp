@@ -47,12 +47,44 @@ void JsonText::appendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
+namespace {
+
+// Most numbers in a batch are frames in points: whole, or ending in a half
+// or a quarter. Those are written here as %.17g writes them, digit for
+// digit, without printf: its %.17g works through every double in wide
+// arithmetic, and was a tenth of a start's wasm work.
+bool appendQuarters(std::string& out, double number)
+{
+    const double quarters = number * 4;
+    if (!(std::fabs(number) < 1e15) || quarters != std::floor(quarters))
+        return false;
+    auto count = static_cast<unsigned long long>(std::fabs(quarters));
+    if (std::signbit(number))
+        out += '-';
+    char digits[20];
+    char* end = digits + sizeof digits;
+    char* first = end;
+    unsigned long long whole = count / 4;
+    do {
+        *--first = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    out.append(first, end);
+    static const char* const tails[] = {"", ".25", ".5", ".75"};
+    out += tails[count % 4];
+    return true;
+}
+
+} // namespace
+
 void JsonText::appendNumber(std::string& out, double number)
 {
     if (!std::isfinite(number)) {
         out += "null";
         return;
     }
+    if (appendQuarters(out, number))
+        return;
     // 17 significant digits always read back as the same number; %g drops
     // the zeros that end them, so the halves and quarters layouts hold stay short.
     char digits[32];

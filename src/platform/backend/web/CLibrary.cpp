@@ -1,3 +1,4 @@
+#include "platform/backend/web/ByteMoves.h"
 #include "platform/foundation/Date.h"
 
 #include <cstddef>
@@ -6,9 +7,10 @@
 #include <ctime>
 #include <string>
 
-// Two calls of the C library that the web app answers itself, for their one
+// Calls of the C library that the web app answers itself: two for their one
 // caller, SQLite, so that the page does not carry what they would cost (its
-// files are its file layer's, MemoryVfs.cpp).
+// files are its file layer's, MemoryVfs.cpp), and the copies and fills that
+// every layer makes.
 
 // SQLite's current_date, current_time and current_timestamp, the only
 // strftime calls in the app, write the year, month, day, hours, minutes and
@@ -47,4 +49,28 @@ extern "C" char* strerror(int number)
     static char text[24];
     std::snprintf(text, sizeof text, "error %d", number);
     return text;
+}
+
+// The toolchain's C library for a build optimised for size copies and fills
+// one byte per turn of a loop: a start turned its copy and fill loops some
+// 310,000 times, these (ByteMoves.h) 74,000. Where the browser runs the wasm
+// by interpreting it (WebKit does until a function has run often enough to
+// be compiled), a turn costs about the same whether it moves one byte or
+// eight.
+extern "C" TW_BYTE_LOOPS void* memcpy(void* __restrict dest, const void* __restrict src, std::size_t n)
+{
+    backend::bytes::copyForward(static_cast<unsigned char*>(dest), static_cast<const unsigned char*>(src), n);
+    return dest;
+}
+
+extern "C" TW_BYTE_LOOPS void* memmove(void* dest, const void* src, std::size_t n)
+{
+    backend::bytes::move(dest, src, n);
+    return dest;
+}
+
+extern "C" TW_BYTE_LOOPS void* memset(void* dest, int c, std::size_t n)
+{
+    backend::bytes::fill(dest, static_cast<unsigned char>(c), n);
+    return dest;
 }
