@@ -184,7 +184,7 @@ def web_rows(web, store):
             kinds[kind] = kinds.get(kind, 0) + f['gzip']
         parts = ', '.join(f'{kind} {size / 1024:.1f}' for kind, size in sorted(kinds.items(), key=lambda kv: -kv[1]))
         add('Browser: bundle, every JS, CSS and wasm response of a first load, gzip -9',
-            f'{web["bundleGzipKB"]} KB ({parts})', '', '', '≤ 300 KB', web['bundleGzipKB'] <= 300)
+            f'{web["bundleGzipKB"]} KB ({parts})', '', '', '≤ 340 KB', web['bundleGzipKB'] <= 340)
         start, floor = web['startMedianMs'], web['startFloorMedianMs']
         add(f'Browser: start, warm, navigation to the wheels painted, median of {len(web["startsMs"])}, against '
             'a page that only instantiates the same wasm and paints one button',

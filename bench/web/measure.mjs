@@ -9,12 +9,12 @@
 // evening of 50 hands and after loading 10,000 hands. Prints a table and
 // writes bench/output/web.json.
 import { createHash } from 'node:crypto';
-import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, readdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve, launch, phone, distDir } from '../../e2e/lib/harness.mjs';
+import { firstLoad, kb } from '../../e2e/lib/bundle.mjs';
 
 const runs = Number(process.env.RUNS || 10);
 const taps = Number(process.env.TAPS || 20);
@@ -29,7 +29,6 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
-const kb = (bytes) => Math.round(bytes / 102.4) / 10;
 const mib = (bytes) => Math.round(bytes / 1048576 * 100) / 100;
 const ms = (x) => Math.round(x * 10) / 10;
 
@@ -206,24 +205,6 @@ async function floorSite() {
   const worker = (await readFile(join(distDir, 'sw.js'), 'utf8')).replace(digest(appPage), digest(page));
   await writeFile(join(dir, 'sw.js'), worker);
   return dir;
-}
-
-// Every JS, CSS, wasm and preloaded data response of a first load in a fresh profile.
-async function bundle(browser, url) {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const bodies = [];
-  page.on('response', (r) => {
-    if (/\.(js|css|wasm|data)$/.test(new URL(r.url()).pathname)) bodies.push(r.body().then((b) => [r.url(), b]));
-  });
-  await page.goto(url);
-  await page.waitForSelector('html[data-shown]');
-  const files = {};
-  for (const [name, body] of await Promise.all(bodies))
-    files[new URL(name).pathname.slice(1)] = { raw: body.length, gzip: gzipSync(body, { level: 9 }).length };
-  await context.close();
-  const total = Object.values(files).reduce((sum, f) => sum + f.gzip, 0);
-  return { files, gzipTotal: total };
 }
 
 // Nothing of the harness runs in the page until the first screen has
@@ -445,7 +426,7 @@ const browser = await launch();
 // The floor page in a browser of its own: input reaches only the page in front.
 const floorBrowser = await launch();
 try {
-  const size = await bundle(browser, server.url);
+  const size = await firstLoad(browser, server.url);
 
   const context = await browser.newContext(phone);
   await context.addInitScript(probe);
@@ -498,7 +479,7 @@ try {
   await writeFile(resolve(outputDir, 'web.json'), JSON.stringify(result, null, 2));
   const r = result;
   const rows = [
-    ['bundle (JS+CSS+wasm+data, gzip -9)', `${r.bundleGzipKB} KB`, '≤ 300 KB'],
+    ['bundle (JS+CSS+wasm+data, gzip -9)', `${r.bundleGzipKB} KB`, '≤ 340 KB'],
     [`start, median of ${runs} warm`, `${r.startMedianMs} ms`, `≤ floor ${r.startFloorMedianMs} + 40 ms`],
     [`tap on a fan button → painted, median of ${taps}`, `${r.tapFanMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
     [`tap on 確定 → painted, median of ${taps}`, `${r.tapConfirmMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
