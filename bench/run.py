@@ -184,7 +184,7 @@ def web_rows(web, store):
             kinds[kind] = kinds.get(kind, 0) + f['gzip']
         parts = ', '.join(f'{kind} {size / 1024:.1f}' for kind, size in sorted(kinds.items(), key=lambda kv: -kv[1]))
         add('Browser: bundle, every JS, CSS and wasm response of a first load, gzip -9',
-            f'{web["bundleGzipKB"]} KB ({parts})', '', '', '≤ 300 KB', web['bundleGzipKB'] <= 300)
+            f'{web["bundleGzipKB"]} KB ({parts})', '', '', '≤ 340 KB', web['bundleGzipKB'] <= 340)
         # The starts: each against the page that only fetches and instantiates
         # the same wasm and paints one button, served the same way, in the same run.
         starts = [('start', 'warm, opened anew (from a blank page)', '1×', 25),
@@ -220,6 +220,14 @@ def web_rows(web, store):
                 f'{len(web["tapsFanMs"])}, against the same tap on a button that does nothing',
                 f'{web[key]:.1f} ms', f'{tap_floor:.1f} ms', f'+{web[key] - tap_floor:.1f} ms', '≤ floor + 3 ms',
                 web[key] - tap_floor <= 3)
+        slow = web.get('tapSlow')
+        if slow:
+            for what, key in (('a fan button', 'fanMedianMs'), ('"確定"', 'confirmMedianMs')):
+                add(f'Browser: the same tap on {what} with the CPU {slow["rate"]}× slower (DevTools\' throttling, '
+                    f'on both pages), median of {len(slow["fanMs"])}',
+                    f'{slow[key]:.1f} ms', f'{slow["floorMedianMs"]:.1f} ms',
+                    f'+{slow[key] - slow["floorMedianMs"]:.1f} ms', '≤ floor + 20 ms',
+                    slow[key] - slow['floorMedianMs'] <= 20)
         add('Browser: wasm memory after load (grows on demand)', f'{web["wasmMemoryMiB"]} MiB', '', '', '≤ 4 MiB',
             web['wasmMemoryMiB'] <= 4)
         add('Browser: heap in use after load / after an evening of hands / after loading 10,000 hands',

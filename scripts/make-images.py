@@ -4,8 +4,13 @@
 Our own artwork: rounded, softly lit buttons in the named colours. Only the
 standard library, so the images can be redrawn on any machine:
     python3 scripts/make-images.py
+Where Debian's optipng is installed (make browser-deps installs it), the PNGs
+are then recompressed by it, pixel for pixel the same and smaller: the web
+app carries them in its wasm.
 """
 import os
+import shutil
+import subprocess
 import struct
 import zlib
 
@@ -88,7 +93,7 @@ def write_png(name, rows):
 
 
 def write_gif(name, rows):
-    """A GIF of up to 128 colours; index 0 is transparent."""
+    """A GIF with the smallest colour table that holds its colours; index 0 is transparent."""
     height, width = len(rows), len(rows[0])
     palette, pixels = [(0, 0, 0)], []
     for row in rows:
@@ -100,34 +105,52 @@ def write_gif(name, rows):
             if colour not in palette:
                 palette.append(colour)
             pixels.append(palette.index(colour))
-    assert len(palette) <= 128
-    palette += [(0, 0, 0)] * (128 - len(palette))
-    header = b"GIF89a" + struct.pack("<HHBBB", width, height, 0xF6, 0, 0)
+    depth = max(2, (len(palette) - 1).bit_length())
+    assert depth <= 8
+    palette += [(0, 0, 0)] * ((1 << depth) - len(palette))
+    header = b"GIF89a" + struct.pack("<HHBBB", width, height, 0xF0 | (depth - 1), 0, 0)
     table = b"".join(bytes(c) for c in palette)
     control = b"\x21\xF9\x04\x01\x00\x00\x00\x00"
     image = b"\x2C" + struct.pack("<HHHHB", 0, 0, width, height, 0)
-    data = lzw_uncompressed(pixels, 7)
+    data = lzw(pixels, depth)
+    assert unlzw(data, depth) == pixels
     blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255))
     with open(os.path.join(OUT, name), "wb") as f:
-        f.write(header + table + control + image + bytes([7]) + blocks + b"\x00\x3B")
+        f.write(header + table + control + image + bytes([depth]) + blocks + b"\x00\x3B")
 
 
-def lzw_uncompressed(pixels, min_size):
-    """Valid LZW that never grows its table: a clear code before the table would widen the codes."""
+def lzw(pixels, min_size):
+    """GIF's LZW: codes widen as the table grows, up to 12 bits, then a clear code starts it again."""
     clear, end = 1 << min_size, (1 << min_size) + 1
-    size = min_size + 1
-    codes, since_clear = [clear], 0
+    codes = [clear]
+    table, size, next_code = {}, min_size + 1, end + 1
+    prefix = None
     for p in pixels:
-        if since_clear == (1 << min_size) - 2:
-            codes.append(clear)
-            since_clear = 0
-        codes.append(p)
-        since_clear += 1
-    codes.append(end)
+        if prefix is None:
+            prefix = (p,)
+            continue
+        grown = prefix + (p,)
+        if grown in table:
+            prefix = grown
+            continue
+        codes.append((table[prefix] if len(prefix) > 1 else prefix[0], size))
+        if next_code < 4096:
+            table[grown] = next_code
+            next_code += 1
+            if next_code > (1 << size) and size < 12:
+                size += 1
+        else:
+            codes.append((clear, size))
+            table, size, next_code = {}, min_size + 1, end + 1
+        prefix = (p,)
+    if prefix is not None:
+        codes.append((table[prefix] if len(prefix) > 1 else prefix[0], size))
+    codes.append((end, size))
+    codes[0] = (clear, min_size + 1)
     out, acc, bits = bytearray(), 0, 0
-    for code in codes:
+    for code, width in codes:
         acc |= code << bits
-        bits += size
+        bits += width
         while bits >= 8:
             out.append(acc & 0xFF)
             acc >>= 8
@@ -135,6 +158,31 @@ def lzw_uncompressed(pixels, min_size):
     if bits:
         out.append(acc & 0xFF)
     return bytes(out)
+
+
+def unlzw(data, min_size):
+    """The pixels a decoder reads back from lzw()'s codes, as the check that they are right."""
+    clear, end = 1 << min_size, (1 << min_size) + 1
+    acc = int.from_bytes(data, "little")
+    pos, size, table, previous, pixels = 0, min_size + 1, {}, None, []
+    while True:
+        code = (acc >> pos) & ((1 << size) - 1)
+        pos += size
+        if code == clear:
+            size, table, previous = min_size + 1, {i: [i] for i in range(clear)}, None
+            continue
+        if code == end:
+            return pixels
+        if code in table:
+            entry = table[code]
+        else:
+            entry = previous + previous[:1]
+        pixels += entry
+        if previous is not None:
+            table[len(table) + 2] = previous + entry[:1]
+            if len(table) + 2 >= (1 << size) and size < 12:
+                size += 1
+        previous = entry
 
 
 def like_button(width=48, height=26):
@@ -170,6 +218,9 @@ def main():
     write_png("action-normal.png", titled_button(30, 36, (90, 110, 130), (45, 60, 75)))
     write_png("action-pressed.png", titled_button(30, 36, (40, 55, 70), (20, 30, 40)))
     write_gif("LikeButton.gif", like_button())
+    if shutil.which("optipng"):
+        pngs = sorted(os.path.join(OUT, name) for name in os.listdir(OUT) if name.endswith(".png"))
+        subprocess.run(["optipng", "-quiet", "-o7"] + pngs, check=True)
 
 
 if __name__ == "__main__":

@@ -329,9 +329,11 @@ TEST_F(BackupTest, HostileBackupsAreRefusedAndTheStoreKeepsSaving)
     };
     const std::vector<Case> cases = {
         {"raise.sqlite", {"create trigger refuse before insert on score begin select raise(abort, 'no'); end"}, layout},
+        // Tables made again rather than altered: the app's SQLite has no ALTER TABLE.
         {"check.sqlite",
-         {"create table s (" + scoreColumns + ", check (player1 < 1000))", "insert into s select * from score",
-          "drop table score", "alter table s rename to score"},
+         {"create table s as select * from score", "drop table score",
+          "create table score (" + scoreColumns + ", check (player1 < 1000))", "insert into score select * from s",
+          "drop table s"},
          layout},
         {"view.sqlite",
          {"drop table score", "create view score as select " + std::string("player1, player2, player3, player4, time, "
@@ -344,7 +346,13 @@ TEST_F(BackupTest, HostileBackupsAreRefusedAndTheStoreKeepsSaving)
          {"create trigger skim after insert on finishedGame begin update finishedGame set total1 = total1 + 100; end"},
          layout},
         {"extra-table.sqlite", {"create table notes (x text)"}, layout},
-        {"extra-column.sqlite", {"alter table accuScore add column bonus integer"}, layout},
+        {"extra-column.sqlite",
+         {"create table a as select * from accuScore", "drop table accuScore",
+          "create table accuScore (player1 integer, player2 integer, player3 integer, player4 integer, gameId text, "
+          "time double, bonus integer)",
+          "insert into accuScore select *, null from a", "drop table a",
+          "create index accuScoreGameTime on accuScore (gameId, time)"},
+         layout},
         {"hand-points.sqlite", {"update score set player1 = 2147483647 where multipler >= 0"}, points},
         {"total.sqlite", {"update finishedGame set total2 = 2147483647"}, points},
         {"wheel.sqlite", {"update accuScore set player3 = -2147483648"}, points},

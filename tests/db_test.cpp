@@ -277,6 +277,45 @@ TEST_F(DatabaseTest, AStatementThatCannotRunGivesAnEmptyResultOrFalse)
     EXPECT_TRUE(db.lastErrorMessage().empty());
 }
 
+// The build's SQLite leaves out what the store never does (CMakeLists.txt,
+// src/platform/db/SqliteAmalgamation.c): each such statement is refused
+// before it changes anything, and the connection goes on.
+TEST_F(DatabaseTest, StatementsTheBuildLeavesOutAreRefusedAndChangeNothing)
+{
+    ASSERT_TRUE(db.executeUpdate("insert into t (i) values (1)"));
+    const char* const updates[] = {
+        "alter table t add column x integer",
+        "alter table t rename to u",
+        "alter table t rename column i to j",
+        "alter table t drop column s",
+        "create virtual table v using fts5(x)",
+        "analyze",
+        "reindex",
+    };
+    for (const char* sql : updates) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(db.executeUpdate(sql));
+        EXPECT_FALSE(db.lastErrorMessage().empty());
+    }
+    for (const char* sql : {"SELECT i FROM t UNION SELECT i FROM t", "SELECT 0x10 AS n"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(db.executeQuery(sql).next());
+    }
+    EXPECT_EQ(db.columnNames("t"), (std::vector<std::string> {"i", "d", "s"}));
+    EXPECT_EQ(db.columnNames("u"), std::vector<std::string> {});
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(db.executeUpdate("insert into t (i) values (2)"));
+    EXPECT_EQ(count(), 2);
+}
+
+// A table's name reaches PRAGMA table_info quoted, whatever it holds.
+TEST_F(DatabaseTest, ColumnNamesOfATableWhoseNameNeedsQuoting)
+{
+    ASSERT_TRUE(db.executeUpdate("create table \"odd\"\"name); drop table t; --\" (a, b)"));
+    EXPECT_EQ(db.columnNames("odd\"name); drop table t; --"), (std::vector<std::string> {"a", "b"}));
+    EXPECT_EQ(db.columnNames("t"), (std::vector<std::string> {"i", "d", "s"}));
+}
+
 TEST_F(DatabaseTest, CloseOfAResultTwiceIsHarmless)
 {
     ASSERT_TRUE(db.executeUpdate("insert into t (i) values (1)"));

@@ -20,14 +20,7 @@ const char* const pragmaLine = "PRAGMA table_info(\"score\")";
 const std::vector<std::string> scoreColumns = {"player1", "player2", "player3", "player4", "time", "gameId",
     "multipler", "jong", "wind", "round", "winIdx", "loserIdx"};
 
-std::vector<std::string> columnsOf(db::Database& db, const std::string& table)
-{
-    std::vector<std::string> names;
-    db::ResultSet rs = db.executeQuery("SELECT name FROM pragma_table_info(?)", {table});
-    while (rs.next())
-        names.push_back(rs.stringForColumn("name").value_or(""));
-    return names;
-}
+std::vector<std::string> columnsOf(db::Database& db, const std::string& table) { return db.columnNames(table); }
 
 int rowsOf(db::Database& db, const std::string& table)
 {
@@ -142,18 +135,26 @@ TEST_F(StoreTest, AnOutdatedScoreLayoutIsDroppedAndTheOtherTablesKeepTheirRows)
 TEST_F(StoreTest, AnOlderScoreTableGainsTheWinnerAndLoserAndStoresNewHands)
 {
     run("create table score (player1 integer, player2 integer, player3 integer, player4 integer, time double, gameId text, multipler integer, jong integer, wind integer, round integer)");
-    run("insert into score values (24, -8, -8, -8, 5.0, 'G', 3, 1, 2, 1)");
+    run("insert into score (rowid, player1, player2, player3, player4, time, gameId, multipler, jong, wind, round) values (7, 24, -8, -8, -8, 5.0, 'G', 3, 1, 2, 1)");
+    run("create index olderScoreTime on score (time)");
 
     store::prepareSchema(db);
 
+    // The table is made again: its rows keep their row ids, its index comes back.
     EXPECT_EQ(columnsOf(db, "score"), scoreColumns);
-    db::ResultSet old = db.executeQuery("SELECT player1, round, winIdx, loserIdx FROM score WHERE time = 5.0");
+    db::ResultSet old = db.executeQuery("SELECT rowid AS id, player1, round, winIdx, loserIdx FROM score WHERE time = 5.0");
     ASSERT_TRUE(old.next());
+    EXPECT_EQ(old.intForColumn("id"), 7);
     EXPECT_EQ(old.intForColumn("player1"), 24);
     EXPECT_EQ(old.intForColumn("round"), 1);
     EXPECT_TRUE(old.columnIsNull("winIdx"));
     EXPECT_TRUE(old.columnIsNull("loserIdx"));
     old.close();
+    db::ResultSet index = db.executeQuery("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = 'olderScoreTime'");
+    ASSERT_TRUE(index.next());
+    EXPECT_EQ(index.stringForColumn("tbl_name").value_or(""), "score");
+    index.close();
+    EXPECT_EQ(rowsOf(db, "scoreOlderLayout"), -1) << "the copy is gone";
     run("BEGIN EXCLUSIVE TRANSACTION;");
     run("insert into score (player1, player2, player3, player4, time, gameId, multipler, jong, wind, round, winIdx, loserIdx) values (16, -16, 0, 0, 6.0, 'G', 3, 1, 2, 1, 0, 1)");
     run("COMMIT TRANSACTION;");

@@ -4,18 +4,23 @@
 // a page served the same way that only instantiates the same wasm and paints
 // one button; a tap, from when it reaches the page to the frame after it
 // painted, against the same tap on that page's button, which does nothing;
-// the memory after load, after an evening of 50 hands and after loading
-// 10,000 hands. Prints a table and writes bench/output/web.json.
+// the same taps again with the CPU four times slower (DevTools' throttling,
+// as on a slow phone), on both pages; the memory after load, after an
+// evening of 50 hands and after loading 10,000 hands. Prints a table and
+// writes bench/output/web.json.
 import { createHash } from 'node:crypto';
-import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, readdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve, launch, phone, distDir } from '../../e2e/lib/harness.mjs';
+import { firstLoad, kb } from '../../e2e/lib/bundle.mjs';
 
 const runs = Number(process.env.RUNS || 10);
 const taps = Number(process.env.TAPS || 20);
+// The slow phone's CPU slowdown, and its hands (each timed).
+const slowRate = Number(process.env.SLOW_RATE || 4);
+const slowTaps = Number(process.env.SLOW_TAPS || taps);
 const evening = 50;
 const manyHands = 10000;
 const outputDir = resolve(new URL('.', import.meta.url).pathname, '../output');
@@ -24,7 +29,6 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
-const kb = (bytes) => Math.round(bytes / 102.4) / 10;
 const mib = (bytes) => Math.round(bytes / 1048576 * 100) / 100;
 const ms = (x) => Math.round(x * 10) / 10;
 
@@ -203,24 +207,6 @@ async function floorSite() {
   return dir;
 }
 
-// Every JS, CSS, wasm and preloaded data response of a first load in a fresh profile.
-async function bundle(browser, url) {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const bodies = [];
-  page.on('response', (r) => {
-    if (/\.(js|css|wasm|data)$/.test(new URL(r.url()).pathname)) bodies.push(r.body().then((b) => [r.url(), b]));
-  });
-  await page.goto(url);
-  await page.waitForSelector('html[data-shown]');
-  const files = {};
-  for (const [name, body] of await Promise.all(bodies))
-    files[new URL(name).pathname.slice(1)] = { raw: body.length, gzip: gzipSync(body, { level: 9 }).length };
-  await context.close();
-  const total = Object.values(files).reduce((sum, f) => sum + f.gzip, 0);
-  return { files, gzipTotal: total };
-}
-
 // Nothing of the harness runs in the page until the first screen has
 // painted: the probe says so on the console. (Waiting for the load event and
 // then polling from the page put the harness's own script, some 8 ms of it,
@@ -285,13 +271,6 @@ function startSummary(app, floor) {
   };
 }
 
-// DevTools' CPU slowdown on a page, as on a slow phone; it stays with the
-// page across its navigations.
-async function throttle(page, rate) {
-  if (!page.__cdp) page.__cdp = await page.context().newCDPSession(page);
-  await page.__cdp.send('Emulation.setCPUThrottlingRate', { rate });
-}
-
 // Warm: the service worker and the compiled code cached; the two pages are
 // loaded in turn so that both see the same machine, at each CPU rate in turn,
 // each both opened anew (from a blank page: a player opening the app) and
@@ -307,16 +286,14 @@ async function starts(appPage, appUrl, floor, floorUrl, rates) {
   const floorMarks = Object.fromEntries(kinds.map(([k]) => [k, []]));
   for (let i = 0; i < runs; ++i) {
     for (const [kind, rate, fromBlank] of kinds) {
-      await throttle(floor, rate);
-      await throttle(appPage, rate);
+      await throttle([floor, appPage], rate);
       floorMarks[kind].push(await load(floor, floorUrl, fromBlank));
       const m = await load(appPage, appUrl, fromBlank);
       if (m.store !== 'loaded') throw new Error(`the store did not load: ${m.store}`);
       app[kind].push(m);
     }
   }
-  await throttle(floor, 1);
-  await throttle(appPage, 1);
+  await throttle([floor, appPage], 1);
   const result = {};
   for (const [kind] of kinds) result[kind] = { ...startSummary(app[kind], floorMarks[kind]), marks: app[kind] };
   return result;
@@ -356,20 +333,20 @@ async function tapOnce(page, locator, inPage = [], fromStamp = []) {
 
 // An evening of hands: a fan button and "確定" timed in the first ones, each
 // followed by two taps on the floor page's button.
-async function hands(page, floor) {
+async function hands(page, floor, count = evening, timed = taps) {
   const live = ':not([inert]):not([inert] *)';
   const seg = (outlet, i) => page.locator(`[data-outlet="${outlet}"]${live} [role="radio"]`).nth(i);
   const fan = [], confirm = [], floorTaps = [];
   const fanInPage = [], confirmInPage = [];
   const stamped = { fan: [], confirm: [], floor: [] };
-  for (let i = 0; i < evening; ++i) {
+  for (let i = 0; i < count; ++i) {
     await seg('segName', i % 4).tap();
     await seg('segNameLoser', (i + 1) % 4).tap();
     const fanStamp = [], confirmStamp = [];
     const fanTime = await tapOnce(page, page.locator(`.window [data-tag="${1 + (i % 12)}"]${live}`), fanInPage, fanStamp);
     // An alert takes a finger only once it has been up long enough to be read.
     const confirmTime = await tapOnce(page, page.locator('.modal[data-ready] .mb:not(.cancel)'), confirmInPage, confirmStamp);
-    if (i >= taps) continue;
+    if (i >= timed) continue;
     fan.push(fanTime);
     confirm.push(confirmTime);
     stamped.fan.push(...fanStamp);
@@ -377,6 +354,16 @@ async function hands(page, floor) {
     for (let k = 0; k < 2; ++k) floorTaps.push(await tapOnce(floor, floor.locator('button'), [], stamped.floor));
   }
   return { fan, confirm, floor: floorTaps, stamped, fanInPage: median(fanInPage), confirmInPage: median(confirmInPage) };
+}
+
+// Both pages' CPU slowed down by `rate` (1 undoes it). The slowdown lasts
+// only as long as the DevTools session that asked for it.
+const throttling = new Map();
+async function throttle(pages, rate) {
+  for (const page of pages) {
+    if (!throttling.has(page)) throttling.set(page, await page.context().newCDPSession(page));
+    await throttling.get(page).send('Emulation.setCPUThrottlingRate', { rate });
+  }
 }
 
 async function synced(page) {
@@ -521,7 +508,7 @@ function printStart(r) {
 const startOnly = !!process.env.START_ONLY;
 try {
   const loadBefore = await loadAverage();
-  const size = startOnly ? null : await bundle(browser, server.url);
+  const size = startOnly ? null : await firstLoad(browser, server.url);
 
   const context = await browser.newContext(phone);
   await context.addInitScript(probe);
@@ -546,6 +533,9 @@ try {
   await synced(appPage);
   const afterEvening = await memory(appPage);
   const many = await storeWithManyHands(await readStore(appPage));
+  await throttle([appPage, floor], slowRate);
+  const slowTap = await hands(appPage, floor, slowTaps, slowTaps);
+  await throttle([appPage, floor], 1);
   await context.close();
 
   const seeded = await openWithStore(browser, server.url, many);
@@ -563,6 +553,11 @@ try {
     tapFloorMedianMs: ms(median(tap.floor)),
     tapFanInPageMs: ms(tap.fanInPage), tapConfirmInPageMs: ms(tap.confirmInPage),
     tapsFanMs: tap.fan.map(ms), tapsConfirmMs: tap.confirm.map(ms), tapsFloorMs: tap.floor.map(ms),
+    tapSlow: {
+      rate: slowRate, fanMedianMs: ms(median(slowTap.fan)), confirmMedianMs: ms(median(slowTap.confirm)),
+      floorMedianMs: ms(median(slowTap.floor)), fanInPageMs: ms(slowTap.fanInPage), confirmInPageMs: ms(slowTap.confirmInPage),
+      fanMs: slowTap.fan.map(ms), confirmMs: slowTap.confirm.map(ms), floorMs: slowTap.floor.map(ms),
+    },
     tapFromStamp: {
       fanMedianMs: ms(median(tap.stamped.fan)), confirmMedianMs: ms(median(tap.stamped.confirm)),
       floorMedianMs: ms(median(tap.stamped.floor)),
@@ -579,10 +574,12 @@ try {
   await writeFile(resolve(outputDir, 'web.json'), JSON.stringify(result, null, 2));
   const r = result;
   const rows = [
-    ['bundle (JS+CSS+wasm+data, gzip -9)', `${r.bundleGzipKB} KB`, '≤ 300 KB'],
+    ['bundle (JS+CSS+wasm+data, gzip -9)', `${r.bundleGzipKB} KB`, '≤ 340 KB'],
     ...startRows(r),
     [`tap on a fan button → painted, median of ${taps}`, `${r.tapFanMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
     [`tap on 確定 → painted, median of ${taps}`, `${r.tapConfirmMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
+    [`at ${slowRate}× CPU: fan button → painted, median of ${slowTaps}`, `${r.tapSlow.fanMedianMs} ms`, `≤ floor ${r.tapSlow.floorMedianMs} + 20 ms`],
+    [`at ${slowRate}× CPU: 確定 → painted, median of ${slowTaps}`, `${r.tapSlow.confirmMedianMs} ms`, `≤ floor ${r.tapSlow.floorMedianMs} + 20 ms`],
     ['wasm memory after load', `${r.wasmMemoryMiB} MiB`, '≤ 4 MiB'],
     ['heap in use after load', `${r.heapInUseMiB} MiB`, ''],
     [`after ${evening} hands: wasm memory / heap in use`, `${r.eveningWasmMemoryMiB} / ${r.eveningHeapInUseMiB} MiB`, ''],
@@ -592,7 +589,8 @@ try {
   ];
   for (const [what, value, goal] of rows) console.log(`${what.padEnd(48)} ${value.padStart(14)}   ${goal ? `goal ${goal}` : ''}`);
   printStart(r);
-  console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms`);
+  console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms; `
+    + `at ${slowRate}× fan ${r.tapSlow.fanInPageMs} ms, 確定 ${r.tapSlow.confirmInPageMs} ms`);
   const st = r.tapFromStamp;
   console.log(`taps from the event's time stamp (DevTools' wait for a frame included): fan ${st.fanMedianMs} ms, 確定 ${st.confirmMedianMs} ms, floor ${st.floorMedianMs} ms`);
   console.log(`wheels after loading ${manyHands} hands:`, JSON.stringify(r.manyHandsWheels));

@@ -171,6 +171,24 @@ test('a finger brushing a wheel and returning to its row changes nothing; a real
 // The tap that confirmed a hand, and a second touch that comes down on a fan
 // button while the alert fades and lifts after it has gone: that touch began
 // on the alert, so it opens no alert below.
+test('a finger held on a fan button shows it pressed until it lifts, and the tap then acts', async (t) => {
+  const { page, problems } = await withPlayersChosen(t, { width: 375, height: 667 });
+  const fan = tagged(page, 3);
+  const atRest = await fan.screenshot();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...(await centre(fan)), id: 6 }] });
+  await frames(page);
+  const held = await fan.screenshot();
+  await screenshot(page, 'touch-fan-held');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  assert.ok(!held.equals(atRest), 'the held button is drawn pressed');
+  assert.equal(await answerable(page).locator('h2').textContent(), '點數');
+  // Under the alert, the button is drawn at rest again.
+  assert.equal(await fan.evaluate((el) => getComputedStyle(el.querySelector('.bp')).display), 'none');
+  assert.deepEqual(problems, []);
+});
+
 test('a touch that began while an alert faded does nothing once it has gone', async (t) => {
   const { page, problems } = await withPlayersChosen(t, { width: 375, height: 667 });
   const at = await centre(tagged(page, 3));

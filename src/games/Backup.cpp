@@ -197,14 +197,7 @@ public:
     }
 
     // The table's columns in order, as the app declares them.
-    std::vector<std::string> columnsOf(const char* table)
-    {
-        std::vector<std::string> columns;
-        db::ResultSet rs = m_db.executeQuery("SELECT name FROM pragma_table_info(?)", {table});
-        while (rs.next())
-            columns.push_back(rs.stringForColumn("name").value_or(""));
-        return columns;
-    }
+    std::vector<std::string> columnsOf(const char* table) { return m_db.columnNames(table); }
 
 private:
     db::Database m_db;

@@ -1,5 +1,7 @@
 #include "games/SettleUp.h"
 
+#include "platform/foundation/StableSort.h"
+
 #include <algorithm>
 #include <map>
 #include <cstdlib>
@@ -156,7 +158,7 @@ std::vector<Transfer> fewestTransfers(const std::vector<std::int64_t>& balances)
         members |= Mask {1} << i;
     std::vector<Mask> groups;
     Splitter(balances).best(members, groups);
-    std::sort(groups.begin(), groups.end());
+    foundation::stableSort(groups.begin(), groups.end(), [](Mask a, Mask b) { return a < b; });
     for (Mask group : groups) {
         std::vector<int> inGroup;
         for (int i : owing)

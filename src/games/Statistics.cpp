@@ -3,6 +3,7 @@
 #include "games/SettleUp.h"
 #include "games/Valuation.h"
 #include "platform/db/Database.h"
+#include "platform/foundation/StableSort.h"
 #include "scoring/RuleSet.h"
 
 #include <algorithm>
@@ -169,8 +170,8 @@ std::vector<PlayerStats> finishedStats(db::Database& db)
     Tally tally(finishedGames(db));
     tally.addHands(db.executeQuery(handsQuery("finishedScore")));
     auto players = tally.players();
-    std::stable_sort(players.begin(), players.end(),
-                     [](const PlayerStats& a, const PlayerStats& b) { return a.netPoints > b.netPoints; });
+    foundation::stableSort(players.begin(), players.end(),
+                           [](const PlayerStats& a, const PlayerStats& b) { return a.netPoints > b.netPoints; });
     return players;
 }
 

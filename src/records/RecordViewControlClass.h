@@ -73,9 +73,9 @@ public:
     std::vector<std::string> arPlayerName;
     std::vector<double> arTime;
     // Whether each row is a wheel turned by hand rather than a hand.
-    std::vector<bool> arTurned;
+    std::vector<char> arTurned;
     // Whether each row is a 換位, which moves no points and has nothing to correct.
-    std::vector<bool> arSeated;
+    std::vector<char> arSeated;
     std::string gameId;
     int scoreType = 0;
     // The game's rules and the halving in force, read at each rebuild of the list.

@@ -7,19 +7,6 @@
 
 namespace {
 
-// The table name reaches SQL only as a quoted identifier, so no name can
-// change the statement it stands in.
-std::string quotedIdentifier(std::string_view name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 bool namesMatch(db::ResultSet& rs, std::string_view f0, std::string_view f1, std::string_view f2,
     int lastIdx, std::string_view fL, int& columns)
 {
@@ -40,7 +27,7 @@ bool namesMatch(db::ResultSet& rs, std::string_view f0, std::string_view f1, std
 bool Common::doCheckOrDropTable(db::Database& db, std::string_view table, std::string_view f0,
     std::string_view f1, std::string_view f2, int lastIdx, std::string_view fL)
 {
-    std::string pragma = "PRAGMA table_info(" + quotedIdentifier(table) + ")";
+    std::string pragma = "PRAGMA table_info(" + db::quotedIdentifier(table) + ")";
     foundation::log("%@", {pragma});
     db::ResultSet rs = db.executeQuery(pragma);
     int columns = 0;
@@ -53,7 +40,7 @@ bool Common::doCheckOrDropTable(db::Database& db, std::string_view table, std::s
     // examined; an empty transaction still commits.
     foundation::log("dropped %@", {table});
     if (db.beginTransaction()) {
-        db.executeUpdate("drop table " + quotedIdentifier(table));
+        db.executeUpdate("drop table " + db::quotedIdentifier(table));
         if (!db.commit())
             db.rollback();
     }

@@ -23,33 +23,39 @@ const Column scoreLayout[] = {
     {"wind", "integer"}, {"round", "integer"}, {"winIdx", "integer"}, {"loserIdx", "integer"},
 };
 
-std::vector<std::string> columnsOf(db::Database& db, const char* table)
-{
-    std::vector<std::string> names;
-    db::ResultSet rs = db.executeQuery("SELECT name FROM pragma_table_info(?)", {table});
-    while (rs.next())
-        names.push_back(rs.stringForColumn("name").value_or(""));
-    rs.close();
-    return names;
-}
-
 // An older release's score table lacks the last columns, so every insert of
 // a hand would fail. When its columns are a leading part of the current
-// layout, the rest are added (NULL in the old rows), all or none; any other
-// layout is left to the layout test.
+// layout, the table is made again by today's statement and its rows copied
+// back with their row ids (NULL in the new columns), its indexes made again,
+// all or none; any other layout is left to the layout test. (The build's
+// SQLite has no ALTER TABLE.)
 void completeScoreLayout(db::Database& db)
 {
-    std::vector<std::string> present = columnsOf(db, "score");
+    std::vector<std::string> present = db.columnNames("score");
     const std::size_t expected = std::size(scoreLayout);
     if (present.empty() || present.size() >= expected)
         return;
+    std::string kept;
     for (std::size_t i = 0; i < present.size(); ++i) {
         if (present[i] != scoreLayout[i].name)
             return;
+        kept += std::string(i ? ", " : "") + scoreLayout[i].name;
     }
+    std::vector<std::string> indexes;
+    db::ResultSet rs = db.executeQuery(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'score' AND sql IS NOT NULL ORDER BY rowid");
+    while (rs.next())
+        indexes.push_back(rs.stringForColumnIndex(0).value_or(""));
+    rs.close();
+
     WriteGroup group(db);
-    for (std::size_t i = present.size(); i < expected; ++i)
-        group.run(std::string("alter table score add column ") + scoreLayout[i].name + " " + scoreLayout[i].type);
+    group.run("create table scoreOlderLayout as select rowid as keptRowid, " + kept + " from score");
+    group.run("drop table score");
+    group.run(recordTables()[0].create);
+    group.run("insert into score (rowid, " + kept + ") select keptRowid, " + kept + " from scoreOlderLayout");
+    group.run("drop table scoreOlderLayout");
+    for (const std::string& index : indexes)
+        group.run(index);
     group.commit();
 }
 

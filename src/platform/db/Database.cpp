@@ -20,6 +20,17 @@ bool& journalInMemory()
 
 } // namespace
 
+std::string quotedIdentifier(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 void Database::setJournalInMemory(bool inMemory) { journalInMemory() = inMemory; }
 
 void Database::Deleter::operator()(sqlite3* connection) const
@@ -74,6 +85,11 @@ bool Database::openWith(int flags, bool outside)
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
     m_connection.reset(raw);
+    // The build's SQLite runs no compound select (CMakeLists.txt): given one,
+    // it would run its last part alone. At one term a select may have, the
+    // parser refuses one instead.
+    if (raw)
+        sqlite3_limit(raw, SQLITE_LIMIT_COMPOUND_SELECT, 1);
     if (!check(code) || (outside && !harden()) || !holdsDatabase()) {
         m_connection.reset();
         return false;
@@ -125,6 +141,15 @@ ResultSet Database::executeQuery(std::string_view sql, std::initializer_list<Arg
     forgetFinishedResults();
     m_openResults.push_back(statement);
     return ResultSet(std::move(statement));
+}
+
+std::vector<std::string> Database::columnNames(std::string_view table)
+{
+    std::vector<std::string> names;
+    ResultSet rs = executeQuery("PRAGMA table_info(" + quotedIdentifier(table) + ")");
+    while (rs.next())
+        names.push_back(rs.stringForColumn("name").value_or(""));
+    return names;
 }
 
 bool Database::executeUpdate(std::string_view sql, std::initializer_list<Arg> args)

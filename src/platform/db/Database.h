@@ -18,6 +18,10 @@ namespace detail {
 struct FileHealth;
 }
 
+// A name for SQL as a quoted identifier, so that no name can change the
+// statement it stands in.
+std::string quotedIdentifier(std::string_view name);
+
 // One connection to a SQLite file. Nothing here throws: failures come back as
 // false or as an empty result, and lastErrorMessage() tells what went wrong.
 class Database {
@@ -52,6 +56,9 @@ public:
     bool damaged() const;
 
     ResultSet executeQuery(std::string_view sql, std::initializer_list<Arg> args = {});
+    // The names of the table's columns in order (PRAGMA table_info); none when
+    // there is no such table.
+    std::vector<std::string> columnNames(std::string_view table);
     // True when the statement ran to completion.
     bool executeUpdate(std::string_view sql, std::initializer_list<Arg> args = {});
 

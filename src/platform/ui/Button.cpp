@@ -5,13 +5,12 @@ namespace ui {
 namespace {
 
 // A state without its own value shows the normal state's.
-template <class Map>
-const typename Map::mapped_type* valueFor(const Map& values, ControlState state)
+template <class T>
+const T* valueFor(const std::array<std::optional<T>, 4>& values, ControlState state)
 {
-    auto it = values.find(state);
-    if (it == values.end())
-        it = values.find(ControlState::Normal);
-    return it == values.end() ? nullptr : &it->second;
+    const std::optional<T>& own = values[static_cast<std::size_t>(state)];
+    const std::optional<T>& shown = own ? own : values[static_cast<std::size_t>(ControlState::Normal)];
+    return shown ? &*shown : nullptr;
 }
 
 } // namespace
@@ -20,7 +19,7 @@ std::shared_ptr<Button> Button::create(Rect frame) { return std::shared_ptr<Butt
 
 void Button::setTitle(const std::string& title, ControlState state)
 {
-    m_titles[state] = title;
+    m_titles[static_cast<std::size_t>(state)] = title;
     markDirty(ChangeContent);
 }
 
@@ -32,7 +31,7 @@ std::string Button::titleForState(ControlState state) const
 
 void Button::setTitleColor(Color color, ControlState state)
 {
-    m_titleColors[state] = color;
+    m_titleColors[static_cast<std::size_t>(state)] = color;
     markDirty(ChangeStyle);
 }
 
@@ -44,7 +43,7 @@ Color Button::titleColorForState(ControlState state) const
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state)
 {
-    m_backgroundImages[state] = std::move(image);
+    m_backgroundImages[static_cast<std::size_t>(state)] = std::move(image);
     markDirty(ChangeContent);
 }
 

@@ -4,7 +4,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 
-#include <map>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +36,13 @@ public:
 private:
     using Control::Control;
 
-    std::map<ControlState, std::string> m_titles;
-    std::map<ControlState, Color> m_titleColors;
-    std::map<ControlState, std::shared_ptr<Image>> m_backgroundImages;
+    // A value set for each of the four states, or none: a small table
+    // rather than a map for each (less code in the web app).
+    template <class T>
+    using ByState = std::array<std::optional<T>, 4>;
+    ByState<std::string> m_titles;
+    ByState<Color> m_titleColors;
+    ByState<std::shared_ptr<Image>> m_backgroundImages;
     Font m_font = Font::systemFontOfSize(15);
 };
 

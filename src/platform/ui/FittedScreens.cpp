@@ -1,5 +1,6 @@
 #include "platform/ui/FittedScreens.h"
 
+#include "platform/foundation/StableSort.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -25,7 +26,7 @@ struct Fitted {
     std::weak_ptr<View> view;
     double layoutHeight;
     double layoutWidth;
-    std::function<void()> relayout;
+    foundation::Function<void()> relayout;
     // How far the content stands right of where its layout put it.
     double left = 0;
     std::vector<Moved> moved;
@@ -134,7 +135,7 @@ void besideContent(View& view, Fitted& screen, double contentRight)
     }
     if (cut.empty())
         return;
-    std::stable_sort(cut.begin(), cut.end(), [](const auto& a, const auto& b) {
+    foundation::stableSort(cut.begin(), cut.end(), [](const auto& a, const auto& b) {
         return a->frame().y() != b->frame().y() ? a->frame().y() < b->frame().y() : a->frame().x() < b->frame().x();
     });
     constexpr double kGap = 8;
@@ -217,7 +218,7 @@ void FittedScreens::fit(View& root)
     fitTo(screens.back(), root, Screen::fittedWidth(frame.width()), Screen::fittedHeight(frame.height()));
 }
 
-void FittedScreens::whenRefitted(View& root, std::function<void()> relayout)
+void FittedScreens::whenRefitted(View& root, foundation::Function<void()> relayout)
 {
     Fitted* screen = findFitted(root);
     if (!screen)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "platform/foundation/Function.h"
+
 #include <vector>
 
 namespace ui {
@@ -22,7 +23,7 @@ public:
     // A fitted screen that lays its controls out to its size is told after
     // every later fit, once its frame is the new display's; its content is
     // left where its layout put it, for it to place across the width.
-    static void whenRefitted(View& root, std::function<void()> relayout);
+    static void whenRefitted(View& root, foundation::Function<void()> relayout);
 
     // After the main screen's size changed: the window and every fitted
     // screen still alive take the new display's size.

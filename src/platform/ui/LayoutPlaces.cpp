@@ -12,7 +12,7 @@ void LayoutPlaces::record(View& root)
         m_places.push_back(Place{child, child->frame().origin, (child->autoresizingMask() & AutoresizingFlexibleTopMargin) != 0});
 }
 
-void LayoutPlaces::each(Rect bounds, const std::function<void(View&, Point, Point, bool)>& place) const
+void LayoutPlaces::each(Rect bounds, const foundation::Function<void(View&, Point, Point, bool)>& place) const
 {
     for (const Place& p : m_places) {
         auto view = p.view.lock();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/Function.h"
 #include "platform/ui/Point.h"
 #include "platform/ui/Rect.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,7 +24,7 @@ public:
 
     // Each view still alive, where its layout put it (`layout`, for telling
     // the parts of a screen apart) and where that is upright in `bounds`.
-    void each(Rect bounds, const std::function<void(View& view, Point layout, Point upright, bool atFoot)>& place) const;
+    void each(Rect bounds, const foundation::Function<void(View& view, Point layout, Point upright, bool atFoot)>& place) const;
 
 private:
     struct Place {

@@ -173,6 +173,13 @@ mergeInto(LibraryManager.library, {
       TWDom.layers(el, op.ly || []);
     },
 
+    // A view is described again whenever anything of it changed, mostly
+    // with the same text: a text node written anew is shaped and laid out
+    // anew, in the frame the tap waits for.
+    text: function (el, text) {
+      if (el.textContent !== text) el.textContent = text;
+    },
+
     attr: function (el, name, value) {
       if (value === null || value === undefined) el.removeAttribute(name);
       else if (el.getAttribute(name) !== value) el.setAttribute(name, value);
@@ -279,8 +286,8 @@ mergeInto(LibraryManager.library, {
     draw: {
       chart: function (el, op) { TWCharts.draw(el, op); },
       button: function (el, op) {
-        el.twTN.textContent = op.n.t;
-        el.twTP.textContent = op.p.t;
+        TWDom.text(el.twTN, op.n.t);
+        TWDom.text(el.twTP, op.p.t);
         el.twTN.style.color = op.n.c;
         el.twTP.style.color = op.p.c;
         TWDom.image(el.twBgN, op.n.i);
@@ -292,7 +299,7 @@ mergeInto(LibraryManager.library, {
         if (TWDom.minimumFont > op.fs || el.twFitted) TWDom.titlesToFit.push(el);
       },
       label: function (el, op) {
-        el.twText.textContent = op.t;
+        TWDom.text(el.twText, op.t);
         el.style.color = op.c;
         el.style.justifyContent = { left: 'flex-start', center: 'center', right: 'flex-end' }[op.al];
         el.style.textAlign = op.al;
@@ -325,7 +332,7 @@ mergeInto(LibraryManager.library, {
             t.className = 'sgt';
             b.appendChild(t);
           }
-          if (t.textContent !== op.segs[i]) t.textContent = op.segs[i];
+          TWDom.text(t, op.segs[i]);
           b.style.width = (100 / n) + '%';
           b.style.left = (100 * i / n) + '%';
           b.setAttribute('aria-checked', i === op.sel ? 'true' : 'false');

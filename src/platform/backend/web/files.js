@@ -2,7 +2,7 @@
 // files go in before main runs and come out again when SQLite found them
 // damaged; the images of the built-in resources come out to be drawn; a
 // chosen backup goes in. Lines the app
-// writes to its standard streams reach the console.
+// writes to its standard streams reach the console, after the frame.
 mergeInto(LibraryManager.library, {
   $TWFiles__deps: ['tw_files_take', 'tw_files_give_back', 'tw_files_write', 'tw_files_read', 'tw_files_make_directory'],
   // The app's memory serves only once its constructors have run; what the
@@ -57,7 +57,32 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // A line reaches the console once the frame being prepared has been
+  // painted: a confirmed hand writes one, and a console that a debugger
+  // listens to makes the tap wait for it. A page that is not drawn has no
+  // frames: the timer writes the lines anyway.
+  $TWConsole__deps: ['$TWAfterPaint'],
+  $TWConsole: {
+    lines: [],
+    timer: null,
+    add: function (fd, line) {
+      TWConsole.lines.push([fd, line]);
+      if (document.visibilityState === 'hidden') { TWConsole.flush(); return; }
+      if (TWConsole.timer !== null) return;
+      TWConsole.timer = setTimeout(TWConsole.flush, 100);
+      TWAfterPaint(TWConsole.flush);
+    },
+    flush: function () {
+      clearTimeout(TWConsole.timer);
+      TWConsole.timer = null;
+      var lines = TWConsole.lines;
+      TWConsole.lines = [];
+      lines.forEach(function (l) { (l[0] === 1 ? out : err)(l[1]); });
+    }
+  },
+
+  tw_console__deps: ['$TWConsole'],
   tw_console: function (fd, text, length) {
-    (fd === 1 ? out : err)(UTF8ToString(text, length));
+    TWConsole.add(fd, UTF8ToString(text, length));
   }
 });

@@ -109,7 +109,7 @@ mergeInto(LibraryManager.library, {
       _tw_touch_began();
       var t = e.target, pad = t.closest('.pad');
       var button = pad ? pad.twFor.closest('.button') : t.closest('.button');
-      if (button && !button.disabled) button.classList.add('pressed');
+      if (button && !button.disabled) TWInput.press(button);
       var w = t.closest('.wheel');
       if (w) { TWInput.gesture = TWWheels.down(e, w); return; }
       var cell = t.closest('.cell');
@@ -140,7 +140,22 @@ mergeInto(LibraryManager.library, {
       if (g && g.kind === 'wheel') TWWheels.cancel(g);
     },
 
+    // The pressed look is put on in the next frame's callback, which that
+    // frame draws as it would have drawn the class added at once. A tap
+    // whose finger lifts before it (most taps) changes no style at all:
+    // each of the browser's hit tests between the finger's events and the
+    // click would otherwise lay the page out again, the pressed look on and
+    // then off, all of it before the tap's own work begins.
+    pressing: null,
+    press: function (button) {
+      TWInput.pressing = button;
+      requestAnimationFrame(function () {
+        if (TWInput.pressing === button && !button.disabled) button.classList.add('pressed');
+      });
+    },
+
     unpress: function () {
+      TWInput.pressing = null;
       TWInput.app.querySelectorAll('.pressed').forEach(function (b) { b.classList.remove('pressed'); });
     },
 

@@ -93,7 +93,7 @@ mergeInto(LibraryManager.library, {
           e.style.width = span[1] + 'px';
           e.style.right = 'auto';
         }
-        var needed = TWWheels.textWidth(text);
+        var needed = TWWheels.widthOfLetters(text) + 1 > span[1] ? TWWheels.textWidth(text) : 0;
         if (needed > span[1]) size = Math.max(1, Math.floor(2 * size * span[1] / needed) / 2);
       }
       e.twTitleSpan = key;
@@ -140,6 +140,16 @@ mergeInto(LibraryManager.library, {
         width = m.measureText(text).width;
         TWWheels.widths.set(text, width);
       }
+      return width;
+    },
+
+    // The sum of the text's letters' widths, each measured once: a total's
+    // digits are drawn side by side, so it is the text's own width to well
+    // within a pixel, and a text that fits by more than that needs no
+    // measuring of its own (a hand brings a few dozen new totals).
+    widthOfLetters: function (text) {
+      var width = 0;
+      for (var i = 0; i < text.length; ++i) width += TWWheels.textWidth(text.charAt(i));
       return width;
     },
 
