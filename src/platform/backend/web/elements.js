@@ -518,12 +518,6 @@ mergeInto(LibraryManager.library, {
       document.documentElement.style.setProperty('--scale', String(scale));
     },
 
-    // A place in the page (client coordinates) in the shown window's points.
-    toPoints: function (clientX, clientY) {
-      var r = TWDom.root ? TWDom.root.getBoundingClientRect() : { left: 0, top: 0 };
-      return { x: (clientX - r.left) / TWDom.scale, y: (clientY - r.top) / TWDom.scale };
-    },
-
     focus: function (id) {
       var el = id ? TWDom.els.get(id) : null;
       if (el && el.tagName === 'INPUT') {
