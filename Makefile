@@ -11,7 +11,7 @@ export NODE_PATH := /usr/share/nodejs
 BUILD_PACKAGES := build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev tzdata emscripten python3 brotli terser
 BROWSER_PACKAGES := chromium fonts-wqy-microhei webkit2gtk-driver xvfb libgl1-mesa-dri optipng
 
-.PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench lighthouse clean
+.PHONY: soak all deps browser-deps sqlite native web test test-native test-e2e run bench lighthouse trace-start clean
 
 all: native web
 
@@ -80,6 +80,11 @@ bench: native web browser-deps
 lighthouse: web browser-deps
 	@cd bench/web/lighthouse && ( [ -d node_modules ] || npm ci --no-audit --no-fund --silent )
 	@node bench/web/lighthouse.mjs
+
+# A trace of one warm start at 1x and at 4x CPU, for DevTools' Performance
+# panel (bench/web/traces/), and the main thread's path printed.
+trace-start: web browser-deps
+	@node bench/web/trace-start.mjs
 
 clean:
 	rm -rf build

@@ -185,10 +185,35 @@ def web_rows(web, store):
         parts = ', '.join(f'{kind} {size / 1024:.1f}' for kind, size in sorted(kinds.items(), key=lambda kv: -kv[1]))
         add('Browser: bundle, every JS, CSS and wasm response of a first load, gzip -9',
             f'{web["bundleGzipKB"]} KB ({parts})', '', '', '≤ 340 KB', web['bundleGzipKB'] <= 340)
-        start, floor = web['startMedianMs'], web['startFloorMedianMs']
-        add(f'Browser: start, warm, navigation to the wheels painted, median of {len(web["startsMs"])}, against '
-            'a page that only instantiates the same wasm and paints one button',
-            f'{start:.1f} ms', f'{floor:.1f} ms', f'+{start - floor:.1f} ms', '≤ floor + 40 ms', start - floor <= 40)
+        # The starts: each against the page that only fetches and instantiates
+        # the same wasm and paints one button, served the same way, in the same run.
+        starts = [('start', 'warm, opened anew (from a blank page)', '1×', 25),
+                  ('start4x', 'warm, opened anew', '4×', 100),
+                  ('reload', 'warm, reloaded over its own last start', '1×', 25),
+                  ('reload4x', 'warm, reloaded', '4×', 100),
+                  ('coldStart', 'cold (a fresh profile: no service worker, empty HTTP cache)', '1×', 150)]
+        for key, what, rate, goal in starts:
+            s = web.get(key)
+            if not s:
+                continue
+            over = s['median'] - s['floorMedian']
+            add(f'Browser: start, {what}, CPU {rate}, navigation to the wheels painted, median of {len(s["app"])}',
+                f'{s["median"]:.1f} ms', f'{s["floorMedian"]:.1f} ms', f'+{over:.1f} ms', f'≤ floor + {goal} ms',
+                over <= goal)
+        for key, rate in (('start', '1×'), ('start4x', '4×')):
+            p = web.get(key, {}).get('split')
+            if p:
+                add(f'Browser: the warm start at {rate} taken apart (medians, ms)',
+                    f'script {p["script"]}, wasm {p["wasm"]}, runtime and store {p["runtimeAndFiles"]} (the store '
+                    f'kept main waiting {p["storeAfterWasm"]}; its lock took {p["lock"]}, its open '
+                    f'{p["indexedDbOpen"]}), open and build {p["openAndBuild"]}, first flush {p["firstFlush"]}, '
+                    f'images {p["imagesDecoded"]}, first frame {p["paint"]}',
+                    f'instantiated at {p["floorInstantiated"]}', '', '', None)
+        n = web.get('start', {}).get('navigation')
+        if n:
+            add('Browser: the page answered by the service worker, warm, from navigation start to its last byte',
+                f'{n["responseEnd"]:.1f} ms (first byte {n["responseStart"]:.1f})', '', '', '≤ 8 ms',
+                n['controlled'] and n['responseEnd'] <= 8)
         tap_floor = web['tapFloorMedianMs']
         for what, key in (('a fan button', 'tapFanMedianMs'), ('"確定"', 'tapConfirmMedianMs')):
             add(f'Browser: tap on {what}, from when it reaches the page to the frame after it painted, median of '

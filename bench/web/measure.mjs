@@ -211,11 +211,21 @@ async function floorSite() {
 // painted: the probe says so on the console. (Waiting for the load event and
 // then polling from the page put the harness's own script, some 8 ms of it,
 // into the start it was timing.)
-async function load(page, url) {
-  const painted = page.waitForEvent('console', { predicate: (m) => m.text() === 'tilewise:painted', timeout: 20000 });
+async function load(page, url, fromBlank = false) {
+  // Opened anew: the page before it is a blank one, whose going costs
+  // nothing, rather than the app's own last start.
+  if (fromBlank) await page.goto('about:blank');
+  const painted = page.waitForEvent('console', { predicate: (m) => m.text() === 'tilewise:painted', timeout: 60000 });
   await page.goto(url, { waitUntil: 'commit' });
   await painted;
-  return page.evaluate(() => ({ ...window.__marks, store: document.documentElement.dataset.store }));
+  return page.evaluate(() => {
+    // How the page itself arrived: from navigation start to the worker
+    // started, the first byte and the last of the page's response.
+    const n = performance.getEntriesByType('navigation')[0];
+    return { ...window.__marks, store: document.documentElement.dataset.store,
+      controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
+      workerStart: n.workerStart, responseStart: n.responseStart, responseEnd: n.responseEnd };
+  });
 }
 
 // The app's start taken apart. The path to the painted screen, each part
@@ -244,28 +254,71 @@ function parts(m) {
   };
 }
 
+// The medians of a run's starts, taken apart, beside the floor's.
+function startSummary(app, floor) {
+  const split = {};
+  for (const key of Object.keys(parts(app[0]))) split[key] = ms(median(app.map((m) => parts(m)[key])));
+  split.floorInstantiated = ms(median(floor.map((f) => f.instantiated)));
+  return {
+    median: ms(median(app.map((m) => m.painted))), floorMedian: ms(median(floor.map((f) => f.painted))),
+    app: app.map((m) => ms(m.painted)), floor: floor.map((f) => ms(f.painted)), split,
+    // The page's own response, from navigation start.
+    navigation: {
+      controlled: app.every((m) => m.controlled), floorControlled: floor.every((f) => f.controlled),
+      workerStart: ms(median(app.map((m) => m.workerStart))), responseStart: ms(median(app.map((m) => m.responseStart))),
+      responseEnd: ms(median(app.map((m) => m.responseEnd))), floorResponseEnd: ms(median(floor.map((f) => f.responseEnd))),
+    },
+  };
+}
+
 // Warm: the service worker and the compiled code cached; the two pages are
-// loaded in turn so that both see the same machine.
-async function starts(appPage, appUrl, floor, floorUrl) {
+// loaded in turn so that both see the same machine, at each CPU rate in turn,
+// each both opened anew (from a blank page: a player opening the app) and
+// reloaded (the app's own last start goes first, in the same tab).
+async function starts(appPage, appUrl, floor, floorUrl, rates) {
   for (const [page, url] of [[appPage, appUrl], [floor, floorUrl]]) {
     await load(page, url);
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
     for (let i = 0; i < 3; ++i) await load(page, url);
   }
-  const app = [], floorTimes = [], floorInstantiated = [], marks = [];
+  const kinds = rates.flatMap((rate) => [[`open ${rate}`, rate, true], [`reload ${rate}`, rate, false]]);
+  const app = Object.fromEntries(kinds.map(([k]) => [k, []]));
+  const floorMarks = Object.fromEntries(kinds.map(([k]) => [k, []]));
   for (let i = 0; i < runs; ++i) {
-    const f = await load(floor, floorUrl);
-    floorTimes.push(f.painted);
-    floorInstantiated.push(f.instantiated);
-    const m = await load(appPage, appUrl);
-    if (m.store !== 'loaded') throw new Error(`the store did not load: ${m.store}`);
-    app.push(parts(m));
-    marks.push(m);
+    for (const [kind, rate, fromBlank] of kinds) {
+      await throttle([floor, appPage], rate);
+      floorMarks[kind].push(await load(floor, floorUrl, fromBlank));
+      const m = await load(appPage, appUrl, fromBlank);
+      if (m.store !== 'loaded') throw new Error(`the store did not load: ${m.store}`);
+      app[kind].push(m);
+    }
   }
-  const split = {};
-  for (const key of Object.keys(app[0])) split[key] = ms(median(app.map((p) => p[key])));
-  split.floorInstantiated = ms(median(floorInstantiated));
-  return { app: app.map((p) => p.total), floor: floorTimes, split, marks };
+  await throttle([floor, appPage], 1);
+  const result = {};
+  for (const [kind] of kinds) result[kind] = { ...startSummary(app[kind], floorMarks[kind]), marks: app[kind] };
+  return result;
+}
+
+// Cold: each start in a fresh profile of its own (no service worker, an empty
+// HTTP cache and no compiled code, an empty store), the floor's and the
+// app's in turn.
+async function coldStarts(appBrowser, appUrl, floorBrowser, floorUrl) {
+  const app = [], floor = [];
+  const fresh = async (browser, url) => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(probe);
+    const marks = await load(await context.newPage(), url);
+    await context.close();
+    return marks;
+  };
+  for (let i = 0; i < runs; ++i) {
+    floor.push(await fresh(floorBrowser, floorUrl));
+    const m = await fresh(appBrowser, appUrl);
+    if (!['loaded', 'migrated'].includes(m.store)) throw new Error(`the store did not open: ${m.store}`);
+    if (m.controlled) throw new Error('a cold start was answered by a service worker');
+    app.push(m);
+  }
+  return { ...startSummary(app, floor), marks: app };
 }
 
 async function tapOnce(page, locator, inPage = [], fromStamp = []) {
@@ -425,8 +478,37 @@ const floorServer = await serve(floorDir);
 const browser = await launch();
 // The floor page in a browser of its own: input reaches only the page in front.
 const floorBrowser = await launch();
+// The machine's 1-minute load average, which the figures carry.
+const loadAverage = async () => Number((await readFile('/proc/loadavg', 'utf8')).split(' ')[0]);
+
+// The start's rows: warm at 1x and at 4x CPU, cold at 1x, each against its
+// floor, and the service worker's answer to the navigation.
+function startRows(r) {
+  const rows = [];
+  for (const [name, rate, goal, s] of [['warm', 1, 25, r.start], ['warm', 4, 100, r.start4x],
+    ['warm reload', 1, 25, r.reload], ['warm reload', 4, 100, r.reload4x], ['cold', 1, 150, r.coldStart]]) {
+    if (!s) continue;
+    rows.push([`start, median of ${runs} ${name}, CPU ${rate}x`, `${s.median} ms`,
+      `≤ floor ${s.floorMedian} + ${goal} ms (+${ms(s.median - s.floorMedian)})`]);
+  }
+  const n = r.start.navigation;
+  rows.push(['page answered by the service worker', `${n.responseEnd} ms`,
+    `≤ 8 ms (worker ${n.workerStart}, first byte ${n.responseStart}${n.controlled ? '' : ', NOT controlled'})`]);
+  return rows;
+}
+
+function printStart(r) {
+  for (const [key, label] of [['start', 'warm 1x'], ['start4x', 'warm 4x'], ['reload', 'warm reload 1x'],
+    ['reload4x', 'warm reload 4x'], ['coldStart', 'cold 1x']])
+    if (r[key]) console.log(`start taken apart, ${label} (medians, ms):`, JSON.stringify(r[key].split));
+  console.log(`load average: ${r.loadAverage.join(' to ')}`);
+}
+
+// START_ONLY=1: the starts alone, into bench/output/web-start.json.
+const startOnly = !!process.env.START_ONLY;
 try {
-  const size = await firstLoad(browser, server.url);
+  const loadBefore = await loadAverage();
+  const size = startOnly ? null : await firstLoad(browser, server.url);
 
   const context = await browser.newContext(phone);
   await context.addInitScript(probe);
@@ -434,7 +516,18 @@ try {
   const floorContext = await floorBrowser.newContext(phone);
   await floorContext.addInitScript(probe);
   const floor = await floorContext.newPage();
-  const start = await starts(appPage, server.url, floor, floorServer.url);
+  const warm = await starts(appPage, server.url, floor, floorServer.url, [1, 4]);
+  const start = warm['open 1'];
+  const cold = await coldStarts(browser, server.url, floorBrowser, floorServer.url);
+  const startFigures = { start, start4x: warm['open 4'], reload: warm['reload 1'], reload4x: warm['reload 4'], coldStart: cold };
+  if (startOnly) {
+    const r = { ...startFigures, loadAverage: [loadBefore, await loadAverage()] };
+    await mkdir(outputDir, { recursive: true });
+    await writeFile(resolve(outputDir, 'web-start.json'), JSON.stringify(r, null, 2));
+    for (const [what, value, goal] of startRows(r)) console.log(`${what.padEnd(48)} ${value.padStart(14)}   goal ${goal}`);
+    printStart(r);
+    process.exit(0);
+  }
   const afterLoad = await memory(appPage);
   const tap = await hands(appPage, floor);
   await synced(appPage);
@@ -453,8 +546,9 @@ try {
 
   const result = {
     bundleGzipKB: kb(size.gzipTotal), files: size.files,
-    startMedianMs: ms(median(start.app)), startFloorMedianMs: ms(median(start.floor)),
-    startsMs: start.app.map(ms), startFloorsMs: start.floor.map(ms), startParts: start.split, startMarks: start.marks,
+    startMedianMs: start.median, startFloorMedianMs: start.floorMedian,
+    startsMs: start.app, startFloorsMs: start.floor, startParts: start.split, startMarks: start.marks,
+    ...startFigures,
     tapFanMedianMs: ms(median(tap.fan)), tapConfirmMedianMs: ms(median(tap.confirm)),
     tapFloorMedianMs: ms(median(tap.floor)),
     tapFanInPageMs: ms(tap.fanInPage), tapConfirmInPageMs: ms(tap.confirmInPage),
@@ -474,13 +568,14 @@ try {
     eveningWasmMemoryMiB: mib(afterEvening.memory), eveningHeapInUseMiB: mib(afterEvening.heapInUse),
     manyHandsWasmMemoryMiB: mib(afterMany.memory), manyHandsHeapInUseMiB: mib(afterMany.heapInUse),
     manyHandsStartMs: ms(seeded.marks.painted), manyHandsWheels: wheels,
+    loadAverage: [loadBefore, await loadAverage()],
   };
   await mkdir(outputDir, { recursive: true });
   await writeFile(resolve(outputDir, 'web.json'), JSON.stringify(result, null, 2));
   const r = result;
   const rows = [
     ['bundle (JS+CSS+wasm+data, gzip -9)', `${r.bundleGzipKB} KB`, '≤ 340 KB'],
-    [`start, median of ${runs} warm`, `${r.startMedianMs} ms`, `≤ floor ${r.startFloorMedianMs} + 40 ms`],
+    ...startRows(r),
     [`tap on a fan button → painted, median of ${taps}`, `${r.tapFanMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
     [`tap on 確定 → painted, median of ${taps}`, `${r.tapConfirmMedianMs} ms`, `≤ floor ${r.tapFloorMedianMs} + 3 ms`],
     [`at ${slowRate}× CPU: fan button → painted, median of ${slowTaps}`, `${r.tapSlow.fanMedianMs} ms`, `≤ floor ${r.tapSlow.floorMedianMs} + 20 ms`],
@@ -493,7 +588,7 @@ try {
     ['JS heap after load', `${r.jsHeapMiB} MiB`, ''],
   ];
   for (const [what, value, goal] of rows) console.log(`${what.padEnd(48)} ${value.padStart(14)}   ${goal ? `goal ${goal}` : ''}`);
-  console.log('start taken apart (medians, ms):', JSON.stringify(r.startParts));
+  printStart(r);
   console.log(`taps, the part in the page's own listeners: fan ${r.tapFanInPageMs} ms, 確定 ${r.tapConfirmInPageMs} ms; `
     + `at ${slowRate}× fan ${r.tapSlow.fanInPageMs} ms, 確定 ${r.tapSlow.confirmInPageMs} ms`);
   const st = r.tapFromStamp;

@@ -114,3 +114,47 @@ test('the app starts whether or not its wasm was compiled early', async (t) => {
     await context.close();
   }
 });
+
+// The app's script and boot.js run as each arrives, and the styles may come
+// before or after either: the app starts once both scripts have run and the
+// styles are in (it measures text and the safe areas by them), or once the
+// page has loaded without them.
+test('the app starts whichever of its scripts and styles comes first, and without its styles', async (t) => {
+  const { server, browser } = await session(t);
+  const late = (ms) => new Promise((ok) => setTimeout(ok, ms));
+  const cases = [
+    { name: 'the app\'s script last', slow: /\/tilewise\.[0-9a-f]+\.js$/ },
+    { name: 'boot.js last', slow: /\/boot\.[0-9a-f]+\.js$/ },
+    { name: 'the styles last', slow: /\/styles\.[0-9a-f]+\.css$/ },
+    // Refused before boot.js runs: its error has been and gone by then.
+    { name: 'no styles', slow: /\/boot\.[0-9a-f]+\.js$/, missing: /\/styles\.[0-9a-f]+\.css$/ },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+    // Whether the styles were in when the first screen showed.
+    await context.addInitScript(() => {
+      const set = Element.prototype.setAttribute;
+      Element.prototype.setAttribute = function (name, value) {
+        if (this === document.documentElement && name === 'data-shown' && !('stylesIn' in window)) {
+          const link = document.querySelector('link[rel="stylesheet"]');
+          window.stylesIn = !!(link && link.sheet);
+        }
+        return set.call(this, name, value);
+      };
+    });
+    const seen = [];
+    await context.route('**/*', async (route) => {
+      const url = route.request().url();
+      if (c.missing && c.missing.test(url)) { seen.push('missing'); return route.abort(); }
+      if (c.slow.test(url)) { seen.push('slow'); await late(600); }
+      return route.continue();
+    });
+    const { page, problems } = await openApp(context, server.url);
+    assert.deepEqual(await totals(page), [0, 0, 0, 0], c.name);
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.store), 'loaded', c.name);
+    assert.deepEqual(seen, c.missing ? ['missing', 'slow'] : ['slow'], `${c.name}: the routes were met`);
+    if (!c.missing) assert.equal(await page.evaluate(() => window.stylesIn), true, `${c.name}: the styles were in when it showed`);
+    assert.deepEqual(problems.filter((p) => !(c.missing && /Failed to load resource/.test(p))), [], c.name);
+    await context.close();
+  }
+});

@@ -41,9 +41,30 @@
     };
   }
 
-  createTilewise(settings()).then(function (module) {
-    root.setAttribute('data-wasm-memory', String(module.HEAP8.length));
-    root.setAttribute('data-ready', '1');
+  function start() {
+    createTilewise(settings()).then(function (module) {
+      root.setAttribute('data-wasm-memory', String(module.HEAP8.length));
+      root.setAttribute('data-ready', '1');
+    });
+  }
+  // Both scripts run as soon as they are here (async: neither waits for the
+  // rest of the page, nor for a frame of the empty page between them), in
+  // either order. The app starts once its script has run and the styles are
+  // in, which it measures text and the safe areas by (a deferred script
+  // waited for them).
+  // A file that failed before this script ran has said so already: the
+  // page's load, which waits for this script, comes after it either way.
+  function once(el, ready, go) {
+    if (!el || ready()) { go(); return; }
+    var gone = false;
+    var step = function () { if (!gone) { gone = true; go(); } };
+    el.addEventListener('load', step);
+    el.addEventListener('error', step);
+    addEventListener('load', step);
+  }
+  once(document.getElementById('tilewise-script'), function () { return typeof createTilewise === 'function'; }, function () {
+    var styles = document.querySelector('link[rel="stylesheet"]');
+    once(styles, function () { return !!styles.sheet; }, start);
   });
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
 
