@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { serve, launch, phone } from './lib/harness.mjs';
-import { openApp, playHand, outlet, button, answer, tagged, outputDir, resetGame } from './lib/player.mjs';
+import { openApp, playHand, outlet, button, answer, tagged, outputDir, resetGame, namePlayers } from './lib/player.mjs';
 
 const docs = resolve(new URL('.', import.meta.url).pathname, '../docs');
 const screens = resolve(outputDir, 'screens');
@@ -42,17 +42,9 @@ async function readme(page, name) {
   squeeze(path);
 }
 
-async function nameThePlayers(page) {
-  await outlet(page, 'btnMenu').tap();
-  await answer(page, '設定');
-  for (let i = 0; i < 4; ++i) await outlet(page, `txtName${i}`).fill(names[i]);
-  await button(page, '確定').tap();
-  await outlet(page, 'segName').getByRole('radio', { name: names[3], exact: true }).waitFor();
-}
-
 // A finished game and one in play, between the long names.
 async function playEvening(page) {
-  await nameThePlayers(page);
+  await namePlayers(page, names);
   await playHand(page, { winner: names[1], loser: names[3], fan: 7 });
   await playHand(page, { winner: names[3], loser: '自摸', fan: 5 });
   await resetGame(page);

@@ -250,6 +250,15 @@ export async function openSettings(page) {
   await answer(page, '設定');
 }
 
+// The four names typed in the settings and kept; back on the counter once
+// the 食糊 row reads the last of them.
+export async function namePlayers(page, names) {
+  await openSettings(page);
+  for (let i = 0; i < 4; ++i) await outlet(page, `txtName${i}`).fill(names[i]);
+  await button(page, '確定').tap();
+  await outlet(page, 'segName').getByRole('radio', { name: names[3], exact: true }).waitFor();
+}
+
 // Empties a text field the way a player does, then types a name into it.
 export async function typeInto(tab, q, value) {
   await tap(tab, q);

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { session, openApp, playHand, outlet, button, answer, screenshot } from '../lib/player.mjs';
+import { session, openApp, playHand, outlet, button, screenshot, namePlayers } from '../lib/player.mjs';
 
 const phoneOf = ({ width, height }) =>
   ({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-HK' });
@@ -26,10 +26,7 @@ test('on a narrow phone the chart\'s labels and legend fit, and the hands are nu
   for (const size of [{ width: 320, height: 568 }, { width: 375, height: 667 }]) {
     const where = `${size.width}×${size.height}`;
     const { page, problems } = await openApp(await browser.newContext(phoneOf(size)), server.url);
-    await outlet(page, 'btnMenu').tap();
-    await answer(page, '設定');
-    for (let i = 0; i < 4; ++i) await outlet(page, `txtName${i}`).fill(names[i]);
-    await button(page, '確定').tap();
+    await namePlayers(page, names);
     // 12 fan self-drawn: 4096 from each of the others, so the highest total is +12288.
     await playHand(page, { winner: names[3], loser: '自摸', fan: 12 });
     for (let i = 0; i < 4; ++i) await playHand(page, { winner: names[0], loser: names[2], fan: 1 });

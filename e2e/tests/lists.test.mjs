@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { outputDir, session, openApp, totals, answer, answerable, outlet, button, tagged, playHand } from '../lib/player.mjs';
+import { outputDir, session, openApp, totals, answer, answerable, outlet, button, tagged, playHand, namePlayers } from '../lib/player.mjs';
 
 const names = ['陳大文', '歐陽志強 Alexander', '李嘉欣', '司徒 Christopher Wong'];
 const sizes = [
@@ -19,14 +19,6 @@ const phoneOf = ({ width, height }, extra = {}) =>
 async function shoot(page, name) {
   await mkdir(outputDir, { recursive: true });
   await page.screenshot({ path: join(outputDir, `${name}.png`) });
-}
-
-async function nameThePlayers(page) {
-  await outlet(page, 'btnMenu').tap();
-  await answer(page, '設定');
-  for (let i = 0; i < 4; ++i) await outlet(page, `txtName${i}`).fill(names[i]);
-  await button(page, '確定').tap();
-  await outlet(page, 'segName').getByRole('radio', { name: names[3], exact: true }).waitFor();
 }
 
 // Under 辣辣上 a hand of n fan is worth 2^n points.
@@ -43,7 +35,7 @@ const hands = [
 const played = [-1024 - 4096 + 8, 128 - 1024 - 4096, -1024 - 4096 - 8, -128 + 3072 + 12288];
 
 async function playEvening(page) {
-  await nameThePlayers(page);
+  await namePlayers(page, names);
   for (const hand of hands) await playHand(page, hand);
   assert.deepEqual(await totals(page), played);
 }
