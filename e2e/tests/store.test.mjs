@@ -29,6 +29,36 @@ const refusals = () => {
   wrap(IDBDatabase.prototype, 'transaction', 'transaction');
 };
 
+// A start reads the store and writes nothing back: the pages it read are
+// IndexedDB's already. The puts are counted from before the page's scripts
+// run, and a hand played afterwards shows that the count sees a save.
+test('a start writes nothing back to IndexedDB until a hand changes the store', async (t) => {
+  const { server, browser } = await session(t);
+  const context = await newPhone(browser);
+  await context.addInitScript(() => {
+    window.__puts = 0;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      window.__puts += 1;
+      return put.apply(this, args);
+    };
+  });
+  const { page, problems } = await openApp(context, server.url);
+  await playHand(page, { winner: '玩家甲', loser: '玩家丙', fan: 3 });
+  await synced(page);
+  await reload(page);
+  assert.deepEqual(await totals(page), [8, 0, -8, 0]);
+  // Two frames and a moment on: a save started by the start would have begun.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)))));
+  assert.equal(await page.evaluate(() => window.__puts), 0, 'the start wrote to IndexedDB');
+  await playHand(page, { winner: '玩家乙', loser: '自摸', fan: 1 });
+  await synced(page);
+  assert.ok(await page.evaluate(() => window.__puts) > 0, 'a hand played was saved through the counted puts');
+  await reload(page);
+  assert.deepEqual(await totals(page), [6, 6, -10, -2], 'the hand after the quiet start was kept');
+  assert.deepEqual(problems, []);
+});
+
 test('a second tab on a running game opens nothing and changes nothing', async (t) => {
   const { server, browser } = await session(t);
   const context = await newPhone(browser);

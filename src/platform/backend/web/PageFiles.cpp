@@ -77,12 +77,16 @@ EMSCRIPTEN_KEEPALIVE void* tw_files_take(int size) { return std::malloc(size > 0
 EMSCRIPTEN_KEEPALIVE void tw_files_give_back(void* memory) { std::free(memory); }
 
 // Replaces or makes the file with `size` bytes; 0 when it cannot. What the
-// page hands over is a database (the store, a chosen backup).
+// page hands over is a database whose pages need no saving: the store as
+// read from IndexedDB (or, read from the old file system, queued whole by
+// the page), or a chosen backup in the temporary folder. So none of its
+// pages counts as changed, and a start does not write the store back.
 EMSCRIPTEN_KEEPALIVE int tw_files_write(const char* path, const unsigned char* bytes, int size)
 {
-    if (!path || size < 0)
+    if (!path || size < 0 || !db::MemoryVfs::write(path, bytes, static_cast<std::size_t>(size)))
         return 0;
-    return db::MemoryVfs::write(path, bytes, static_cast<std::size_t>(size));
+    db::MemoryVfs::forget(path);
+    return 1;
 }
 
 // The file's bytes, valid until a file changes, and their count in *size;
