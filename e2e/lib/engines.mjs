@@ -164,15 +164,28 @@ export const screens = {
 // would run at a size it does not name.
 async function fitWindow(wd, screen) {
   const inner = () => wd.execute(() => [window.innerWidth, window.innerHeight]);
-  await wd.setWindowRect({ width: screen.width, height: screen.height });
-  let [width, height] = await inner();
-  if (height !== screen.height) {
-    await wd.setWindowRect({ width: screen.width, height: 2 * screen.height - height });
-    [width, height] = await inner();
+  // On a busy machine the window takes its new size a moment after it was
+  // asked for: the page's size is read once two readings agree.
+  const settled = async () => {
+    let last = await inner();
+    for (let i = 0; i < 20; ++i) {
+      await new Promise((done) => setTimeout(done, 50));
+      const now = await inner();
+      if (now[0] === last[0] && now[1] === last[1]) return now;
+      last = now;
+    }
+    return last;
+  };
+  const rect = { width: screen.width, height: screen.height };
+  let width = 0, height = 0;
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    await wd.setWindowRect(rect);
+    [width, height] = await settled();
+    if (width === screen.width && height === screen.height) return;
+    rect.width += screen.width - width;
+    rect.height += screen.height - height;
   }
-  if (width !== screen.width || height !== screen.height) {
-    throw new Error(`WebKit's page is ${width} x ${height}, not the ${screen.width} x ${screen.height} asked for`);
-  }
+  throw new Error(`WebKit's page is ${width} x ${height}, not the ${screen.width} x ${screen.height} asked for`);
 }
 
 // The engines a test runs in: both by default, or those TILEWISE_ENGINES
